@@ -43,10 +43,16 @@ std::string hexText(std::size_t records) {
   std::string text;
   for (std::size_t r = 0; r < records; ++r) {
     text += ":20";
-    for (int shift : {12, 8, 4, 0}) text += digits[(r * 32 >> shift) & 15];
+    const std::size_t address = r * 32;
+    for (int shift : {12, 8, 4, 0}) text += digits[(address >> shift) & 15];
     text += "00";
     for (int k = 0; k < 32; ++k) text += "A5";
-    text += "00\r\n";
+    // The bytes of a record, checksum included, add up to 0 modulo 256.
+    const std::size_t checksum =
+        (0x100 - (0x20 + (address >> 8) + address + 32 * 0xA5) % 0x100) % 0x100;
+    text += digits[checksum >> 4];
+    text += digits[checksum & 15];
+    text += "\r\n";
   }
   return text + ":00000001FF\r\n";
 }

@@ -25,24 +25,26 @@ int ParseHexLine(std::string_view line, HexRecord& record) {
   for (std::size_t i = 1; i < line.size(); ++i) {
     if (hexValue(line[i]) < 0) return static_cast<int>(i + 1);
   }
-  // Characters 8 and 9 hold the type; its low digit decides.
-  record.recordType = line[8] - '0';
-  switch (record.recordType) {
-    case 0: {
-      const std::uint8_t count = hexByte(line, 1);
-      if (count > 32) return 2;
-      if (line.size() < 9 + 2 * static_cast<std::size_t>(count)) return -1;
-      record.count = count;
-      record.addressHigh = hexByte(line, 3);
-      record.addressLow = hexByte(line, 5);
-      for (std::size_t i = 0; i < count; ++i) record.data[i] = hexByte(line, 9 + 2 * i);
-      return 0;
-    }
-    case 1: return 0;
-    case 2: return line.size() < 13 ? -1 : 0;
-    case 4: return line.size() <= 12 ? -1 : 0;
-    default: return 9;
+  const std::uint8_t type = hexByte(line, 7);
+  record.recordType = type;
+  if (type != 0 && type != 1 && type != 2 && type != 4) return kHexUnknownType;
+  const std::uint8_t count = hexByte(line, 1);
+  if (count > 32) {
+    record.count = count;
+    return kHexCountAbove32;
   }
+  const std::size_t length = 11 + 2 * static_cast<std::size_t>(count);
+  // An address record needs its value.
+  if (line.size() < length || ((type == 2 || type == 4) && count == 0)) return -1;
+  if (line.size() > length) return kHexTooLong;
+  unsigned sum = 0;
+  for (std::size_t i = 1; i < length; i += 2) sum += hexByte(line, i);
+  if (sum % 256 != 0) return kHexBadChecksum;
+  record.count = count;
+  record.addressHigh = hexByte(line, 3);
+  record.addressLow = hexByte(line, 5);
+  for (std::size_t i = 0; i < count; ++i) record.data[i] = hexByte(line, 9 + 2 * i);
+  return 0;
 }
 
 }  // namespace vexa::vx2dl

@@ -51,6 +51,30 @@ constexpr Pair kTexts[kMessageCount] = {
     {"Loading IHEX format file: %s", "Lade im INTEL HEX Format: %s"},
     {"Invalid option: %s", "Ungueltige Option: %s"},
     {"File not found: %s", "Datei nicht gefunden: %s"},
+    {"Format error: %s has no end-of-file record",
+     "Formatfehler: %s hat keinen Dateiende-Datensatz"},
+    {"Format error: %s line %d has a wrong checksum",
+     "Formatfehler: %s Zeile %d hat eine falsche Pruefsumme"},
+    {"Format error: %s line %d does not contain valid data: longer than its byte count",
+     "Formatfehler: %s Zeile %d enthaelt ungueltige Daten: laenger als ihre Byteanzahl"},
+    {"Format error: %s line %d does not contain valid data: %d bytes in one record, at most 32 "
+     "are supported",
+     "Formatfehler: %s Zeile %d enthaelt ungueltige Daten: %d Bytes in einem Datensatz, "
+     "hoechstens 32 werden unterstuetzt"},
+    {"Format error: %s line %d does not contain valid data: record type %X is not supported",
+     "Formatfehler: %s Zeile %d enthaelt ungueltige Daten: Datensatztyp %X wird nicht "
+     "unterstuetzt"},
+    {"Format error: %s line %d: address above 0xFFFF",
+     "Formatfehler: %s Zeile %d: Adresse ueber 0xFFFF"},
+    {"Format error: %s line %d: a record at address 0xFFFF would read as the end mark",
+     "Formatfehler: %s Zeile %d: ein Datensatz an Adresse 0xFFFF gaelte als Endemarke"},
+    {"Format error: %s line %d: bootloader records must hold 32 bytes each, one after the other",
+     "Formatfehler: %s Zeile %d: Bootloader-Datensaetze muessen je 32 Bytes lang sein und "
+     "lueckenlos aufeinander folgen"},
+    {"Invalid character in VMC file: %s line %d",
+     "Ungueltiges Zeichen in der VMC Datei: %s Zeile %d"},
+    {"More numbers in VMC file than its counts give: %s line %d",
+     "Mehr Zahlen in der VMC Datei als die Anzahlen angeben: %s Zeile %d"},
 };
 
 constexpr const char* kUsageEnglish[] = {

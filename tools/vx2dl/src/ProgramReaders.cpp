@@ -36,28 +36,39 @@ void appendLittleEndian(std::vector<std::uint8_t>& image, std::uint32_t value, i
   for (int i = 0; i < bytes; ++i) image.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
-// Reads the decimal numbers of a text one after the other; every character
-// that is not a digit separates them.
+// Reads the decimal numbers of the lines after the first one after the
+// other; blanks, tabs and line ends separate them.
 class NumberReader {
  public:
-  explicit NumberReader(const std::string& text) : text_(text) {}
+  explicit NumberReader(const std::vector<std::string>& lines) : lines_(lines) {}
   // False when no digit is left. Values beyond INT_MAX read as INT_MAX.
   bool next(std::uint32_t& value) {
-    while (position_ < text_.size() && !isDigit(text_[position_])) ++position_;
-    if (position_ >= text_.size()) return false;
+    while (line_ < lines_.size()) {
+      const std::string& text = lines_[line_];
+      while (column_ < text.size() && !isDigit(text[column_])) ++column_;
+      if (column_ < text.size()) break;
+      ++line_;
+      column_ = 0;
+    }
+    if (line_ >= lines_.size()) return false;
+    const std::string& text = lines_[line_];
     std::uint64_t v = 0;
-    while (position_ < text_.size() && isDigit(text_[position_])) {
-      if (v <= INT_MAX) v = v * 10 + static_cast<unsigned>(text_[position_] - '0');
-      ++position_;
+    while (column_ < text.size() && isDigit(text[column_])) {
+      if (v <= INT_MAX) v = v * 10 + static_cast<unsigned>(text[column_] - '0');
+      ++column_;
     }
     value = static_cast<std::uint32_t>(v > INT_MAX ? INT_MAX : v);
     return true;
   }
+  // The 1-based line of the number read last.
+  std::size_t lineNumber() const { return line_ + 1; }
+
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
  private:
-  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-  const std::string& text_;
-  std::size_t position_ = 0;
+  const std::vector<std::string>& lines_;
+  std::size_t line_ = 1;
+  std::size_t column_ = 0;
 };
 
 }  // namespace
@@ -83,36 +94,74 @@ bool TVX2Downloader::ReadLines(const std::string& fileName, std::vector<std::str
   return true;
 }
 
+void TVX2Downloader::RefuseLine(const std::string& fileName, std::size_t line, MessageId id,
+                                int detail) {
+  Report(MessageKind::Error, id, fileName.c_str(), static_cast<int>(line), detail);
+  Abort();
+}
+
+// Records are kept in file order, so only a file whose addresses cannot
+// matter is read: 16-bit addresses, no record that starts like the end mark,
+// and a bootloader of 32-byte records one after the other.
 void TVX2Downloader::ReadHexLines(const std::string& fileName,
                                   const std::vector<std::string>& lines, HexTarget target,
                                   std::vector<std::uint8_t>& image) {
   std::size_t dataRecords = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  unsigned previousAddress = 0;
+  unsigned previousCount = 0;
+  bool ended = false;
+  for (std::size_t i = 0; i < lines.size() && !ended; ++i) {
     HexRecord record;
     const int result = ParseHexLine(lines[i], record);
-    if (result != 0) {
-      const MessageId id = result == -1  ? kLineTooShort
-                           : result == 1 ? kLineNoColon
-                                         : kLineInvalidData;
-      Report(MessageKind::Error, id, fileName.c_str(), static_cast<int>(i + 1));
-      Abort();
+    if (result == -1) RefuseLine(fileName, i + 1, kLineTooShort);
+    if (result == 1) RefuseLine(fileName, i + 1, kLineNoColon);
+    if (result == kHexTooLong) RefuseLine(fileName, i + 1, kLineTooLong);
+    if (result == kHexBadChecksum) RefuseLine(fileName, i + 1, kBadChecksum);
+    // A bad character at position 2 or 9 leaves the record clear.
+    if (result == kHexCountAbove32 && record.count > 32)
+      RefuseLine(fileName, i + 1, kRecordTooLong, record.count);
+    if (result == kHexUnknownType && record.recordType != 0)
+      RefuseLine(fileName, i + 1, kRecordTypeNotSupported, record.recordType);
+    if (result != 0) RefuseLine(fileName, i + 1, kLineInvalidData);
+
+    const unsigned address = record.addressHigh * 256u + record.addressLow;
+    switch (record.recordType) {
+      case 1: ended = true; break;
+      case 2:
+      case 4:
+        for (std::size_t k = 0; k < record.count; ++k) {
+          if (record.data[k] != 0) RefuseLine(fileName, i + 1, kAddressAbove64K);
+        }
+        break;
+      default:
+        if (address + record.count > 0x10000) RefuseLine(fileName, i + 1, kAddressAbove64K);
+        if (target == HexTarget::Records && address == 0xFFFF)
+          RefuseLine(fileName, i + 1, kRecordAtFFFF);
+        // The bootloader goes out without addresses; only the last record may be short.
+        if (target == HexTarget::Boot &&
+            (record.count == 0 ||
+             (dataRecords > 0 && (previousCount != 32 || address != previousAddress + 32))))
+          RefuseLine(fileName, i + 1, kBootRecordsOutOfStep);
+        previousAddress = address;
+        previousCount = record.count;
+        ++dataRecords;
+        if (target == HexTarget::Records) {
+          image.push_back(record.addressHigh);
+          image.push_back(record.addressLow);
+          image.push_back(record.count);
+        }
+        for (std::size_t k = 0; k < 32; ++k)
+          image.push_back(k < record.count ? record.data[k] : 0xFF);
     }
-    if (record.recordType == 0) {
-      ++dataRecords;
-      if (target == HexTarget::Records) {
-        image.push_back(record.addressHigh);
-        image.push_back(record.addressLow);
-        image.push_back(record.count);
-      }
-      for (std::size_t k = 0; k < 32; ++k)
-        image.push_back(k < record.count ? record.data[k] : 0xFF);
-    } else if (record.recordType == 1) {
-      if (target == HexTarget::Records) {
-        image.push_back(0xFF);
-        image.push_back(0xFF);
-      }
-      break;
-    }
+  }
+  // A file cut short cannot be told from one without the record.
+  if (!ended) {
+    Report(MessageKind::Error, kNoEndRecord, fileName.c_str());
+    Abort();
+  }
+  if (target == HexTarget::Records) {
+    image.push_back(0xFF);
+    image.push_back(0xFF);
   }
   // A file without data would only erase the unit's flash.
   if (dataRecords == 0) {
@@ -145,7 +194,7 @@ bool TVX2Downloader::LoadUserProgram(const std::string& fileName) {
   if (lines.front().compare(0, 6, "VX2VMC") == 0 && lines.front().size() >= 6) {
     userProgramIsHex_ = false;
     Report(MessageKind::FileLoading, kLoadingIDEFormat, fileName.c_str());
-    ReadVMCLines(lines);
+    ReadVMCLines(fileName, lines);
   } else {
     userProgramIsHex_ = true;
     Report(MessageKind::FileLoading, kLoadingIHEXFormat, fileName.c_str());
@@ -154,13 +203,16 @@ bool TVX2Downloader::LoadUserProgram(const std::string& fileName) {
   return true;
 }
 
-void TVX2Downloader::ReadVMCLines(const std::vector<std::string>& lines) {
-  std::string text;
+void TVX2Downloader::ReadVMCLines(const std::string& fileName,
+                                  const std::vector<std::string>& lines) {
+  // Anything but numbers would be read as other numbers.
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    text += lines[i];
-    text += '\n';
+    for (char c : lines[i]) {
+      if (!NumberReader::isDigit(c) && c != ' ' && c != '\t')
+        RefuseLine(fileName, i + 1, kVMCBadCharacter);
+    }
   }
-  NumberReader numbers(text);
+  NumberReader numbers(lines);
   auto nextNumber = [&]() {
     std::uint32_t value = 0;
     if (!numbers.next(value)) {
@@ -199,6 +251,8 @@ void TVX2Downloader::ReadVMCLines(const std::vector<std::string>& lines) {
     }
     appendLittleEndian(programImage_, value, 2);
   }
+  std::uint32_t extra = 0;
+  if (numbers.next(extra)) RefuseLine(fileName, numbers.lineNumber(), kVMCTooManyNumbers);
 }
 
 }  // namespace vexa::vx2dl

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -22,6 +25,7 @@ using testing::ScopedEnv;
 using testing::sequence;
 using testing::TempDir;
 using testing::vmcText;
+using Bytes = std::vector<std::uint8_t>;
 
 const std::string kBannerText = "\nVexa II Downloader Version 1.0\n\n";
 
@@ -208,12 +212,12 @@ TEST_F(Vx2dlApp, ExitCodesOfFailures) {
        "Loading IDE format file: p.vmc\nThe flash is being erased...\nNo answer, check connection "
        "cable\n"},
       {{}, {"zap-os"}, FaultKind::None, kExitTransferFailed, "File not found: boot.hex\n"},
-      {{{"boot.hex", hexDataLine(0, {1}) + "\n"}},
+      {{{"boot.hex", hexDataLine(0, {1}) + "\n:00000001FF\n"}},
        {"zap-os"},
        FaultKind::None,
        kExitTransferFailed,
        "File not found: os.hex\n"},
-      {{{"boot.hex", hexDataLine(0, {1}) + "\n"}, {"os.hex", "\n"}},
+      {{{"boot.hex", hexDataLine(0, {1}) + "\n:00000001FF\n"}, {"os.hex", "\n"}},
        {"-DE", "zap-os"},
        FaultKind::None,
        kExitFileError,
@@ -230,6 +234,102 @@ TEST_F(Vx2dlApp, ExitCodesOfFailures) {
     if (c.exitCode == kExitFileError) {
       EXPECT_TRUE(board->recording().received().empty());
     }
+  }
+}
+
+// Written once by `objcopy -I binary -O ihex firmware.bin objcopy16.hex` (16-byte records, CR LF)
+// and `srec_cat firmware.bin -binary -o srec32.hex -intel -obs 32` (32-byte records, LF).
+std::string fixture(const std::string& name) {
+  std::ifstream file(std::string(VX2DL_FIXTURES) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The 35-byte records of the binary in records of `size` bytes from address 0, and the end mark.
+Bytes records(const std::string& binary, std::size_t size) {
+  Bytes image;
+  for (std::size_t at = 0; at < binary.size(); at += size) {
+    const std::size_t n = std::min(size, binary.size() - at);
+    image.insert(image.end(), {static_cast<std::uint8_t>(at >> 8), static_cast<std::uint8_t>(at),
+                               static_cast<std::uint8_t>(n)});
+    image.insert(image.end(), binary.begin() + at, binary.begin() + at + n);
+    image.resize(image.size() + 32 - n, 0xFF);
+  }
+  image.insert(image.end(), {0xFF, 0xFF});
+  return image;
+}
+
+TEST_F(Vx2dlApp, FilesOfOtherToolsArriveByteForByte) {
+  const std::string binary = fixture("firmware.bin");
+  ASSERT_EQ(binary.size(), 300u);
+  for (auto [file, size] : {std::pair{"objcopy16.hex", 16}, std::pair{"srec32.hex", 32}}) {
+    dir.write("prog.hex", fixture(file));
+    START_BOARD();
+    EXPECT_EQ(run({"prog.hex"}), kExitOk) << out.str();
+    ASSERT_TRUE(board->recording().waitForEvent("program-hex", 2s)) << file;
+    EXPECT_EQ(board->recording().image("program"), records(binary, size)) << file;
+  }
+  V2BoardOptions options;
+  options.mode = V2Mode::Boot;
+  options.bootSize = 320;
+  START_BOARD(options);
+  dir.write("boot.hex", fixture("srec32.hex"));
+  dir.write("os.hex", fixture("objcopy16.hex"));
+  EXPECT_EQ(run({"zap-os"}), kExitOk) << out.str();
+  ASSERT_TRUE(board->recording().waitForEvent("os-complete", 2s));
+  Bytes boot(binary.begin(), binary.end());
+  boot.resize(320, 0xFF);
+  EXPECT_EQ(board->recording().image("boot"), boot);
+  EXPECT_EQ(board->recording().image("os"), records(binary, 16));
+}
+
+// Each refused file ends the run with its message before the port is opened.
+TEST_F(Vx2dlApp, FilesThatCannotBeSentExactlyNeverReachTheBoard) {
+  const std::string objcopy = fixture("objcopy16.hex"), srec = fixture("srec32.hex");
+  const std::string cut = objcopy.substr(0, objcopy.find(":00000001FF"));
+  const std::string end = ":00000001FF\n";
+  std::string vmc = vmcFile();
+  vmc.replace(vmc.find("64"), 2, "32");
+  struct Case {
+    std::string file, content, error;
+  } const cases[] = {
+      {"p.hex", cut, "Format error: p.hex has no end-of-file record"},
+      {"p.hex", ":020000000102FC\n" + end, "Format error: p.hex line 1 has a wrong checksum"},
+      {"p.hex", hexDataLine(0, Bytes(33, 1)) + "\n" + end,
+       "Format error: p.hex line 1 does not contain valid data: 33 bytes in one record, at most 32 "
+       "are supported"},
+      {"p.hex", hexDataLine(0, {1}) + "\n:0400000500000000F7\n" + end,
+       "Format error: p.hex line 2 does not contain valid data: record type 5 is not supported"},
+      {"p.hex", ":020000040001F9\n" + end, "Format error: p.hex line 1: address above 0xFFFF"},
+      {"p.hex", hexDataLine(0xFFF0, Bytes(17, 1)) + "\n" + end,
+       "Format error: p.hex line 1: address above 0xFFFF"},
+      {"p.hex", hexDataLine(0xFFFF, {1}) + "\n" + end,
+       "Format error: p.hex line 1: a record at address 0xFFFF would read as the end mark"},
+      {"boot.hex", objcopy,
+       "Format error: boot.hex line 2: bootloader records must hold 32 bytes each, one after the "
+       "other"},
+      {"boot.hex", srec.substr(0, srec.find(":0C")),
+       "Format error: boot.hex has no end-of-file record"},
+      {"os.hex", cut, "Format error: os.hex has no end-of-file record"},
+      {"p.vmc", "VX2VMC\n0\n16\n0xFF 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n",
+       "Invalid character in VMC file: p.vmc line 4"},
+      {"p.vmc", "VX2VMC\n0\n16\n22.0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n",
+       "Invalid character in VMC file: p.vmc line 4"},
+      {"p.vmc", vmc, "More numbers in VMC file than its counts give: p.vmc line 8"},
+  };
+  for (const Case& c : cases) {
+    TempDir scratch;
+    ScopedCwd here(scratch.path());
+    scratch.write("boot.hex", srec);
+    scratch.write("os.hex", objcopy);
+    scratch.write(c.file, c.content);
+    START_BOARD();
+    const bool program = c.file[0] == 'p';
+    EXPECT_EQ(run({program ? c.file : "zap-os"}), kExitFileError) << c.error;
+    const std::string loading = !program            ? ""
+                                : c.file == "p.vmc" ? "Loading IDE format file: p.vmc\n"
+                                                    : "Loading IHEX format file: p.hex\n";
+    EXPECT_EQ(out.str(), kBannerText + loading + c.error + "\n");
+    EXPECT_TRUE(board->recording().received().empty()) << c.error;
   }
 }
 

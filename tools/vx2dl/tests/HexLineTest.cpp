@@ -21,19 +21,23 @@ TEST(ParseHexLine, ResultsForEachKindOfLine) {
       {":020000021000EC", 0, 2},
       {":02000002100", -1, 2},  // 12 characters
       {":020000040800F2", 0, 4},
-      {":020000040800", 0, 4},  // 13 characters, checksum missing
+      {":020000040800", -1, 4},  // checksum missing
+      {":00000004FC", -1, 4},    // no value
       {":020000040", -1, 4},
-      {":0400000300001234B1", 9, 3},   // start segment address: unknown
-      {":0400000A00001234B1", 9, 17},  // type digit A
-      {":21000000", 2, 0},             // 33 bytes
-      {":0200000011", -1, 0},          // two bytes announced, one given
+      {":0400000300001234B3", 9, 3},  // start segment address: unknown
+      {":0400000A00001234AC", 9, 10},
+      {":00000011EF", 9, 17},  // the whole type byte counts
+      {":21000000", 2, 0},     // 33 bytes
+      {":0200000011", -1, 0},  // two bytes announced, one given
       {":02000000112", -1, 0},
-      {":021234001122", 0, 0},  // checksum not needed
+      {":02123400112285", 0, 0},
+      {":02123400112286", kHexBadChecksum, 0},
+      {":0212340011228500", kHexTooLong, 0},
   };
   for (const Case& c : cases) {
     HexRecord record;
     EXPECT_EQ(ParseHexLine(c.line, record), c.result) << '"' << c.line << '"';
-    if (c.result == 0) {
+    if (c.result == 0 || c.result == kHexUnknownType) {
       EXPECT_EQ(record.recordType, c.type) << c.line;
     }
   }
@@ -41,7 +45,7 @@ TEST(ParseHexLine, ResultsForEachKindOfLine) {
 
 TEST(ParseHexLine, DataRecordFields) {
   HexRecord record;
-  ASSERT_EQ(ParseHexLine(":03ABcd00a1B2c3FF", record), 0);
+  ASSERT_EQ(ParseHexLine(":03ABcd00a1B2c36f", record), 0);
   EXPECT_EQ(record.recordType, 0);
   EXPECT_EQ(record.count, 3);
   EXPECT_EQ(record.addressHigh, 0xAB);
@@ -58,6 +62,7 @@ TEST(ParseHexLine, DataRecordFields) {
 
   std::string full = ":20000000";
   for (int i = 0; i < 32; ++i) full += "5A";
+  full += "A0";
   ASSERT_EQ(ParseHexLine(full, record), 0);
   EXPECT_EQ(record.count, 32);
   EXPECT_EQ(record.data[31], 0x5A);

@@ -44,6 +44,11 @@ TEST(Vx2dlMessages, FormatsBothLanguagesWordForWord) {
       {formatMessage(kEnglish, kLoadingIHEXFormat, "p.hex"),
        formatMessage(kGerman, kLoadingIHEXFormat, "p.hex"), "Loading IHEX format file: p.hex",
        "Lade im INTEL HEX Format: p.hex"},
+      {formatMessage(kEnglish, kRecordTypeNotSupported, "os.hex", 257, 5),
+       formatMessage(kGerman, kRecordTypeNotSupported, "os.hex", 257, 5),
+       "Format error: os.hex line 257 does not contain valid data: record type 5 is not supported",
+       "Formatfehler: os.hex Zeile 257 enthaelt ungueltige Daten: Datensatztyp 5 wird nicht "
+       "unterstuetzt"},
       {formatMessage(kEnglish, kInvalidOption, "-5"), formatMessage(kGerman, kInvalidOption, "-5"),
        "Invalid option: -5", "Ungueltige Option: -5"},
   };

@@ -31,9 +31,16 @@ struct HexRecord {
   std::uint8_t data[32] = {};
 };
 
-// 0 valid, -1 too short, 1 no leading ':', other values: invalid data (the
-// 1-based position of the first character that is no hex digit, 2 for a count
-// above 32, 9 for an unknown record type).
+// Results of ParseHexLine besides 0 (valid), -1 (shorter than its byte count
+// gives), 1 (no leading ':') and the 1-based position of the first character
+// that is no hex digit.
+constexpr int kHexCountAbove32 = 2;  // record.count holds the count
+constexpr int kHexUnknownType = 9;   // record.recordType holds the type byte
+constexpr int kHexTooLong = -2;      // longer than its byte count gives
+constexpr int kHexBadChecksum = -3;
+
+// Parses one line (record types 0, 1, 2 and 4); for types 2 and 4 the data
+// bytes hold the address value.
 int ParseHexLine(std::string_view line, HexRecord& record);
 
 // The downloader of the second-generation board: the protocol engine with
@@ -125,7 +132,10 @@ class TVX2Downloader {
   bool LoadHexFile(const std::string& fileName, HexTarget target, std::vector<std::uint8_t>& image);
   void ReadHexLines(const std::string& fileName, const std::vector<std::string>& lines,
                     HexTarget target, std::vector<std::uint8_t>& image);
-  void ReadVMCLines(const std::vector<std::string>& lines);
+  void ReadVMCLines(const std::string& fileName, const std::vector<std::string>& lines);
+  // Reports the message of a refused line and aborts.
+  [[noreturn]] void RefuseLine(const std::string& fileName, std::size_t line, MessageId id,
+                               int detail = 0);
   [[noreturn]] void Abort();
   // Missing: false after the "not found" message; unreadable or empty: abort.
   bool ReadLines(const std::string& fileName, std::vector<std::string>& lines);

@@ -39,7 +39,18 @@ enum MessageId : int {
   // Front end.
   kInvalidOption = 25,
   kFrontFileNotFound = 26,
-  kMessageCount = 27
+  // Files the readers refuse because they could not be sent exactly.
+  kNoEndRecord = 27,
+  kBadChecksum = 28,
+  kLineTooLong = 29,
+  kRecordTooLong = 30,
+  kRecordTypeNotSupported = 31,
+  kAddressAbove64K = 32,
+  kRecordAtFFFF = 33,
+  kBootRecordsOutOfStep = 34,
+  kVMCBadCharacter = 35,
+  kVMCTooManyNumbers = 36,
+  kMessageCount = 37
 };
 
 // The format text of a message ("%s" and "%d" placeholders).
