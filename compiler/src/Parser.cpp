@@ -220,9 +220,16 @@ Scope* Parser::qualifiedIdent() {
     next(TOKEN_DOT);
     next(TOKEN_IDENTIFIER);
     name = tokens_->text();
-    node = checkFound(node->findVisibleChild(name), name);
+    node = checkFound(moduleMember(node, name), name);
   }
   return node;
+}
+
+Scope* Parser::moduleMember(Scope* moduleNode, std::string_view name) const {
+  // Only the members of the modules before this one: a later module is compiled after it in
+  // every build, so what its last compile left may be gone when the build links them.
+  if (static_cast<const Module&>(*moduleNode->symbol).number > module_->number) return nullptr;
+  return moduleNode->findVisibleChild(name);
 }
 
 TypePtr Parser::typeName() {

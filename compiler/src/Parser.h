@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DataSymbols.h"
@@ -65,6 +66,8 @@ class Parser {
   // Declarations.
   void moduleBody();
   Scope* qualifiedIdent();
+  // A member of a module node; null for the members of a module after the one compiled.
+  Scope* moduleMember(Scope* moduleNode, std::string_view name) const;
   TypePtr typeName();
   int nameWithDimension(std::string& name);
   double constantExpression();

@@ -333,7 +333,7 @@ void Parser::statement() {
         Scope* node = Scope::lookup(program_->currentScope(), tokens_->text());
         if (node && node->symbol && node->symbol->kind == KIND_MODULE && peekNext() == TOKEN_DOT &&
             peekNext() == TOKEN_IDENTIFIER)
-          node = node->findVisibleChild(tokens_->text());
+          node = moduleMember(node, tokens_->text());
         if (node && node->symbol && node->symbol->kind == KIND_THREAD) {
           code().pushInt(vexa::vm::kDefaultSlice);
           code().appendSymbol(OP_RUN, node->symbol);

@@ -26,7 +26,7 @@ TEST_F(Build, NoMainThread) {
 }
 
 TEST_F(Build, ThreadsAreNumberedOverModulesInRegistrationOrder) {
-  int a = add("A", "thread Main { yield; }\nthread main { run B.other; halt Main; }\n");
+  int a = add("A", "thread Main { yield; }\nthread main { halt Main; }\n");
   int b = add("B", "thread other { resume; reset other; }\n");
   ASSERT_TRUE(build({b, a})) << messages();
   auto img = image();
@@ -36,10 +36,9 @@ TEST_F(Build, ThreadsAreNumberedOverModulesInRegistrationOrder) {
   EXPECT_EQ(word(8), 32);  // main
   EXPECT_EQ(word(12), 0);
   EXPECT_TRUE(
-      sameCode(img.code, {"Yield", "Jump -3 -> 0000",  // Main
-                          "PushByte 32", "ThreadSetSlice 3", "PushInt 0", "ThreadSetSlice 1",
-                          "Jump -7 -> 0003",                                              // main
-                          "ThreadRestoreSlice 0", "ThreadStart 3", "Jump -4 -> 000A"}));  // other
+      sameCode(img.code, {"Yield", "Jump -3 -> 0000",                                     // Main
+                          "PushInt 0", "ThreadSetSlice 1", "Jump -5 -> 0003",             // main
+                          "ThreadRestoreSlice 0", "ThreadStart 3", "Jump -4 -> 0008"}));  // other
 }
 
 TEST_F(Build, ThreadLimitJustUnderAndOver) {
@@ -145,6 +144,21 @@ TEST_F(Build, RecompiledDeclarationIsNeverUsedFromOldCode) {
   EXPECT_EQ(messages(), "fatal error, cannot create VMC\n");
   // Compiled in order, the same modules build.
   EXPECT_TRUE(build({lib, app})) << messages();
+}
+
+// main listed before the lampe it starts, in the IDE's order of calls.
+TEST_F(Build, AModuleReachesOnlyTheMembersOfTheModulesBeforeIt) {
+  int main = add("main", "int n;\n\nthread main {\n  n = 0;\n  yield;\n  run lampe.blinker;\n}\n");
+  int lampe = add("lampe", "thread blinker { sleep 500; }\n");
+  const std::string unknown = "main (6) : unknown identifier \"blinker\"\n";
+  EXPECT_EQ(compile(lampe), "lampe : OK\n");
+  EXPECT_EQ(compile(main), unknown);
+  EXPECT_FALSE(build({main, lampe}));
+  EXPECT_EQ(messages(), unknown);
+  // The editor's services find a name of an earlier module as before.
+  int32_t module = lampe, line = 1;
+  EXPECT_EQ(getIdentDefPos(project, "main.n", &module, &line), 1);
+  EXPECT_EQ(std::pair(module, line), std::pair(main, 1));
 }
 
 TEST_F(Build, RemovedModuleIsNeverUsedFromOldCode) {

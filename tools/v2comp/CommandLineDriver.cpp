@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "Project.h"
 
@@ -14,6 +15,24 @@ std::string baseName(const std::string& path) {
   size_t dot = name.find('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
+
+namespace {
+
+std::string registeredPath(const vexa::vx2::Project& project, const std::string& name) {
+  for (const auto& module : project.modules())
+    if (module->node && module->node->name == name) return module->sourceFile;
+  return {};
+}
+
+// Two paths of one file; for a file that does not exist, the same path once normalised.
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  return fs::path(a).lexically_normal() == fs::path(b).lexically_normal() ||
+         fs::equivalent(a, b, error);
+}
+
+}  // namespace
 
 int run(int argc, const char* const* argv, std::ostream& out) {
   out << "\nV2 compiler for Vexa II - version 1.0 (2000/11/14)" << std::endl;
@@ -34,8 +53,11 @@ int run(int argc, const char* const* argv, std::ostream& out) {
   project.setErrorFileName(base + ".err");
 
   std::string line;
+  bool firstLine = true;
   while (std::getline(in, line)) {
-    // Project files written on Windows end their lines in CR LF.
+    // Project files written on Windows may start with a UTF-8 byte-order mark and end their
+    // lines in CR LF.
+    if (std::exchange(firstLine, false) && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     std::string name = baseName(line);
@@ -45,9 +67,13 @@ int run(int argc, const char* const* argv, std::ostream& out) {
     }
     std::string path = line;
     std::replace(path.begin(), path.end(), '\\', '/');
-    // A name listed twice is dropped; messages show the path as written.
+    // Messages show the path as written.
     int number = project.addModule(name, path, nullptr);
     if (number > 0 && path != line) project.module(number)->displayPath = line;
+    // A name listed twice is dropped, and named unless both lines mean the same file.
+    if (number == vexa::vx2::Project::DUPLICATE_NAME &&
+        !sameFile(registeredPath(project, name), path))
+      out << "module " << name << " listed twice: " << line << " ignored" << std::endl;
   }
 
   project.beginBuild();

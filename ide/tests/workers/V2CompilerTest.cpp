@@ -279,6 +279,22 @@ TEST_F(V2CompilerTest, BuildAfterAnErrorWritesNothingThenTheFixedBuildMatchesAFr
   EXPECT_TRUE(dialogs_->calls.empty());
 }
 
+TEST_F(V2CompilerTest, AModuleListedBeforeTheOneItStartsReportsTheUnknownName) {
+  TProjectSide side;
+  side.names = {"main", "lampe"};
+  side.sources = {
+      {"main", "int n;\n\nthread main {\n  n = 0;\n  yield;\n  run lampe.blinker;\n}\n"},
+      {"lampe", "thread blinker { sleep 500; }\n"}};
+  auto compiler = MakeCompiler(side);
+  compiler->CompileModule("main.v2");
+  ASSERT_TRUE(WaitIdle(side, 2));
+  compiler->Build(Base());
+  ASSERT_TRUE(WaitIdle(side, 3));
+  const QString unknown = "main (6) : unknown identifier \"blinker\"";
+  EXPECT_EQ(side.moduleMessages, (QStringList{unknown, "lampe : OK", unknown, "lampe : OK"}));
+  EXPECT_TRUE(side.buildMessages.isEmpty());
+}
+
 TEST_F(V2CompilerTest, CompileModuleMarksThatModuleAndEveryLaterOne) {
   TProjectSide side;
   SetThreeModules(side);

@@ -37,17 +37,27 @@ expect_exit 253 $code "invalid module name"
 expect_line out.txt "invalid module name : 1abc" "invalid module name"
 [ ! -e bad.err ] || fail "nothing is compiled after an invalid name"
 
-# A project file written on Windows, with a backslash in a path and a module listed twice.
+# Written on Windows: a byte-order mark, a backslash, one file listed twice (once through a link).
 mkdir -p src work
+ln -s src linked
 printf 'int counter;\r\nthread main {\r\n counter = counter + 1;\r\n}\r\n' > src/motor.v2
 printf 'function helper() { }\n' > util.v2
-printf 'src\\motor.v2\r\n\r\nutil.v2\r\nsrc\\motor.v2\r\n' > work/demo.prj
+printf '\xef\xbb\xbfsrc\\motor.v2\r\n\r\nutil.v2\r\nsrc\\motor.v2\r\nlinked/motor.v2\r\n' > work/demo.prj
 "$v2comp" work/demo.prj > out.txt; code=$?
 expect_exit 0 $code "good project"
+grep -q "listed twice" out.txt && fail "one file listed twice is no news"
 [ "$(head -n 1 demo.vmc)" = $'VX2VMC\r' ] || fail "demo.vmc starts with VX2VMC"
 [ ! -e demo.dbg ] || fail "no .dbg file is written"
 printf 'compilation ready, VMC available\r\n\0' | cmp -s - demo.err || { fail "demo.err after a good build"; od -c demo.err; }
 grep -q "error(s)" out.txt && fail "no error count after a good build"
+
+# Two files of one module name: the first is built, the second named.
+mkdir a b && cp src/motor.v2 a/ && printf 'int a b;\n' > b/motor.v2
+printf 'a/motor.v2\nb/motor.v2\n' > twice.prj
+"$v2comp" twice.prj > out.txt; code=$?
+expect_exit 0 $code "two files of one module"
+expect_line out.txt "module motor listed twice: b/motor.v2 ignored" "two files of one module"
+printf 'compilation ready, VMC available\r\n\0' | cmp -s - twice.err || fail "twice.err"
 
 printf 'int a b;\nint c;\nthread main { c = 1; }\n' > broken.v2
 printf 'broken.v2\n' > broken.prj
