@@ -55,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     QuorinSetOptions(h, 0);
     QuorinSetInitialPortState(h, static_cast<uint16_t>(size * 0x0101));
     QuorinResetProgram(h);
-    // A "wait" may have used up the interpreter's instruction budget, and an error rolls its
-    // statement back, so that the next step repeats it: a few of either bound the time of an
-    // input by counting, not by the clock. A waiting program gets new inputs each time.
+    // A step runs at most the interpreter's instruction budget, which the fuzz build lowers to
+    // 5000 opcodes (basic/CMakeLists.txt), so the step count bounds the time of an input by
+    // counting, not by the clock. A "wait" may have used up that budget, and an error rolls its
+    // statement back, so that the next step repeats it: a few of either end the input. A
+    // waiting program gets new inputs each time.
     constexpr int kMaxWaitsAndErrors = 4;
     int ends = 0;
     int waitsAndErrors = 0;

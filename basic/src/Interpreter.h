@@ -58,8 +58,13 @@ class Interpreter {
 
   // Opcodes executed without reaching a line marker before a step gives
   // control back as one round of a loop, so that code without markers
-  // (data run as code) cannot hang the caller.
+  // (data run as code) cannot hang the caller. The fuzz build sets a smaller
+  // one (VXBASIC_STEP_BUDGET), so that the many steps of one input stay short.
+#ifdef VXBASIC_STEP_BUDGET
+  static constexpr unsigned kStepBudget = VXBASIC_STEP_BUDGET;
+#else
   static constexpr unsigned kStepBudget = 1'000'000;
+#endif
 
  private:
   uint32_t run();

@@ -37,7 +37,8 @@ TDecodedText DecodeText(const QByteArray& Bytes, TTextEncoding Ascii = TTextEnco
 QByteArray EncodeText(const QString& Text, TTextFormat& Format);
 
 // The bytes EncodeText writes for Text in Encoding, without a BOM: what the
-// compilers read as a module's text.
+// compilers read as a module's text (the library wrappers hand each NUL byte
+// over as a blank).
 QByteArray EncodeWithoutBom(const QString& Text, TTextEncoding Encoding);
 
 // Every character of Text has a Windows-1252 byte.

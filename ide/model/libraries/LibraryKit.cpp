@@ -10,6 +10,8 @@ namespace vexa::ide {
 
 std::string FailedCallText(const char* Function) { return std::string(Function) + "() failed"; }
 
+QByteArray CompilerSource(QByteArray Bytes) { return Bytes.replace('\0', ' '); }
+
 QString BoundedText(const char* Buffer, std::size_t Size) {
   return FromWindows1252(QByteArrayView(Buffer, qsizetype(::strnlen(Buffer, Size))));
 }

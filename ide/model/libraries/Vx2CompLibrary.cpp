@@ -42,7 +42,7 @@ bool TVx2CompLibrary::IsValidModuleName(const QString& Name) const {
 
 int TVx2CompLibrary::AddModule(const QString& Name, const QByteArray& Text) {
   const QByteArray name = ToWindows1252(Name);
-  auto text = std::make_unique<const std::string>(Text.toStdString());
+  auto text = std::make_unique<const std::string>(CompilerSource(Text).toStdString());
   const std::int32_t module =
       f_.addModule(handle_, name.constData(), text->c_str(), VX2COMP_SOURCE_TEXT);
   if (module == VX2COMP_INVALID_NAME || module == VX2COMP_DUPLICATE_NAME) {
@@ -57,7 +57,7 @@ int TVx2CompLibrary::AddModule(const QString& Name, const QByteArray& Text) {
 }
 
 void TVx2CompLibrary::ReplaceModuleSource(int Module, const QByteArray& Text) {
-  auto text = std::make_unique<const std::string>(Text.toStdString());
+  auto text = std::make_unique<const std::string>(CompilerSource(Text).toStdString());
   Check(f_.replaceModuleSource(handle_, Module, text->c_str(), VX2COMP_SOURCE_TEXT),
         "replaceModuleSource");
   // Only now does the library read the new text instead of the old one.

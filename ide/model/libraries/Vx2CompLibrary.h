@@ -76,12 +76,13 @@ class TVx2CompLibrary {
 
   bool IsValidModuleName(const QString& Name) const;
 
-  // Registers a module whose source is the bytes Text, passed as they are
-  // (kept here while the library reads them); returns its number. Throws for
-  // a duplicate or invalid name with the reason in the message.
+  // Registers a module whose source is the bytes Text, passed as
+  // CompilerSource (kept here while the library reads them); returns its
+  // number. Throws for a duplicate or invalid name with the reason in the
+  // message.
   int AddModule(const QString& Name, const QByteArray& Text);
-  // Gives module Module the source bytes Text; the previous text lives until
-  // the library has let go of it.
+  // Gives module Module the source bytes Text, passed as CompilerSource; the
+  // previous text lives until the library has let go of it.
   void ReplaceModuleSource(int Module, const QByteArray& Text);
   void RemoveModule(int Module);
   // Removes every module; the next number is 1 again.

@@ -29,7 +29,7 @@ TVxBas32Library::TVxBas32Library(const TVxBas32Functions& Functions)
 TVxBas32Library::~TVxBas32Library() { f_.QuorinDestroy(handle_); }
 
 TVxBas32Library::TCompileStatus TVxBas32Library::Compile(const QByteArray& Source) {
-  source_ = Source;
+  source_ = CompilerSource(Source);
   std::fill(messages_.begin(), messages_.end(), '\0');
   f_.QuorinSetCompilerMessageBuffer(handle_, messages_.data(), std::int32_t(kMessageBufferUsed));
   if (!f_.QuorinSetMemSourcePointer(handle_, source_.constData()))

@@ -78,8 +78,8 @@ class TVxBas32Library {
   TVxBas32Library(const TVxBas32Library&) = delete;
   TVxBas32Library& operator=(const TVxBas32Library&) = delete;
 
-  // Compiles the source bytes Source, passed as they are (kept here while the
-  // library reads them), into the message buffer.
+  // Compiles the source bytes Source, passed as CompilerSource (kept here
+  // while the library reads them), into the message buffer.
   TCompileStatus Compile(const QByteArray& Source);
   // The messages of the last compile.
   QString MessageText() const;

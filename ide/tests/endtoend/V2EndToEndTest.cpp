@@ -292,9 +292,10 @@ void Type(QWidget* Widget, const QString& Text) {
 
 // The image the IDE builds of the demo (".vmc", what F12 sends) is the one
 // the console compiler makes of the saved files: for "ä€" typed into an ASCII
-// module, which stays Windows-1252, and for a module saved as UTF-8 elsewhere,
-// with its editor closed and open.
-TEST_F(V2EndToEndTest, TheBuiltImageIsTheConsoleCompilersOfTheSavedFilesInEitherEncoding) {
+// module, which stays Windows-1252, for a module saved as UTF-8 elsewhere,
+// with its editor closed and open, and for a thread after a NUL byte.
+TEST_F(V2EndToEndTest,
+       TheBuiltImageIsTheConsoleCompilersOfTheSavedFilesInEitherEncodingOrWithANul) {
   const QString motorFile = dir_.filePath("motor.v2");
   QByteArray motorBytes;
   {
@@ -305,6 +306,12 @@ TEST_F(V2EndToEndTest, TheBuiltImageIsTheConsoleCompilersOfTheSavedFilesInEither
     motorBytes.replace("\"fast\"", "\"schnell \xC3\xBC\xE2\x82\xAC\"");
     ASSERT_TRUE(file.resize(0));
     ASSERT_EQ(file.write(motorBytes), motorBytes.size());
+  }
+  {
+    QFile file(dir_.filePath("main.v2"));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    const char spare[] = "\0\nthread spare {\n  counter = 7;\n}\n";
+    ASSERT_EQ(file.write(spare, sizeof spare - 1), qint64(sizeof spare - 1));
   }
   // The console compiler's project: the demo's modules in the IDE's order.
   const QString console = dir_.filePath("console");

@@ -253,6 +253,15 @@ TEST_F(QuorinTest, AFailedSourceFetchCompilesNothing) {
   EXPECT_FALSE(q.CanRun());
 }
 
+// A NUL reaches the library as a blank: the line after it is compiled too.
+TEST_F(QuorinTest, CodeAfterANulIsCompiled) {
+  TQuorin& q = Make();
+  source_ = QString("PRINT 1\n") + QChar(0) + "GOTO NOWHERE\n";
+  ASSERT_TRUE(Rest(TQuorin::TState::NotCompiled, [&] { q.Compile(); }));
+  EXPECT_EQ(seen_.texts, QStringList{"BASIC-Modul (2) : undefiniertes Label NOWHERE"});
+  EXPECT_EQ(infos_.left(2), QByteArray("\x01\x81"));
+}
+
 TEST_F(QuorinTest, RunToCursorPausesOnceAndForgetsTheLine) {
   TQuorin& q = Make();
   auto s = AddWatch("s");
