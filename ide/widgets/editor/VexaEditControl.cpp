@@ -419,6 +419,8 @@ void TVexaEditControl::ExecuteCommand(TEditorCommand Command, int Arg) {
     const auto message = static_cast<unsigned int>(binding.Scintilla);
     if (block) {
       ExtendBlock(block);
+    } else if (Command == C::Paste || Command == C::LineBreak) {
+      OverBlock([&] { SendScintilla(message); });
     } else {
       SendScintilla(message);
       RunPairedUndo();
@@ -512,6 +514,28 @@ void TVexaEditControl::BlockTo(unsigned int Message) {
   SendScintilla(SCI_SCROLLCARET);
 }
 
+void TVexaEditControl::OverBlock(const std::function<void()>& Input) {
+  if (isReadOnly() || !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+    Input();
+    return;
+  }
+  SendScintilla(SCI_BEGINUNDOACTION);
+  // Delete leaves a zero-width block with the caret on the caret's line.
+  const bool deleted = !SendScintilla(SCI_GETSELECTIONEMPTY);
+  if (deleted) SendScintilla(SCI_CLEAR);
+  SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
+  // Text typed over a block replaces the block alone, also in overwrite mode.
+  const bool overwrite = deleted && overwriteMode();
+  if (overwrite) SendScintilla(SCI_SETOVERTYPE, 0L);
+  Input();
+  if (overwrite) SendScintilla(SCI_SETOVERTYPE, 1L);
+  SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void TVexaEditControl::paste() {
+  OverBlock([this] { QsciScintilla::paste(); });
+}
+
 std::optional<TKeyBinding> TVexaEditControl::OwnBinding(const QKeyEvent* Event) const {
   // The control's own commands, and in column mode the selecting keys of
   // QScintilla's key map.
@@ -569,14 +593,28 @@ void TVexaEditControl::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     return;
   }
+  // A key of no command types its text, as QScintilla does; a paste or a
+  // line break key replaces the selection too.
+  const std::optional<TKeyBinding> b = BindingOf(Event);
+  const QString text = Event->text();
+  const bool types = b ? b->Command == C::Paste || b->Command == C::LineBreak
+                       : KeyOf(Event) == Qt::Key_Enter || (!text.isEmpty() && text[0].isPrint());
   const bool overwrite = overwriteMode();
-  QsciScintilla::keyPressEvent(Event);
+  if (types) {
+    OverBlock([&] { QsciScintilla::keyPressEvent(Event); });
+  } else {
+    QsciScintilla::keyPressEvent(Event);
+  }
   if (overwrite != overwriteMode()) emit ModeChanged();
 }
 
 void TVexaEditControl::inputMethodEvent(QInputMethodEvent* Event) {
   TUserInput input(*this);
-  QsciScintilla::inputMethodEvent(Event);
+  if (Event->commitString().isEmpty()) {
+    QsciScintilla::inputMethodEvent(Event);
+  } else {
+    OverBlock([&] { QsciScintilla::inputMethodEvent(Event); });
+  }
 }
 
 int TVexaEditControl::LineAtY(int Y) const {

@@ -72,6 +72,9 @@ class TVexaEditControl : public QsciScintilla {
   // Runs a command of the key table.
   void ExecuteCommand(TEditorCommand Command, int Arg = 0);
 
+  // Over a block, the whole block goes first and the text lands at the caret.
+  void paste() override;
+
  signals:
   // A left press and release on one gutter line (the caret stands on it).
   void ToggleBreakpoint();
@@ -112,6 +115,10 @@ class TVexaEditControl : public QsciScintilla {
   void ExtendBlock(int Message);
   // The block from its anchor to where the plain move Message takes the caret.
   void BlockTo(unsigned int Message);
+  // Runs Input, which types or pastes text, as one undo step: over a block
+  // the whole block is deleted first (a zero-width one stays as it is) and
+  // the text goes in at the caret.
+  void OverBlock(const std::function<void()>& Input);
   // Stream selection, caret moves not extending it.
   void SetStreamSelection();
   void IndentSelection(bool Indent);
