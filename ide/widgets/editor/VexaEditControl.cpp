@@ -2,6 +2,7 @@
 
 #include "model/text/SpecialLines.h"
 #include "widgets/editor/GutterGlyphs.h"
+#include "widgets/shared/PaletteColors.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -47,6 +48,8 @@ TVexaEditControl::TVexaEditControl(QWidget* Parent) : QsciScintilla(Parent) {
   setTabIndents(true);
   setUtf8(true);
 
+  ApplyPaperColors();
+
   // Key table: nothing of QScintilla's own, then ours (a command with two
   // keys has one as its key and one as its alternate).
   QsciCommandSet* commands = standardCommands();
@@ -91,6 +94,20 @@ TVexaEditControl::TVexaEditControl(QWidget* Parent) : QsciScintilla(Parent) {
       this, &QsciScintillaBase::SCN_MODIFIED, this,
       [this](int position, int type, const char* text, int length, int linesAdded, int, int, int,
              int token, int) { OnModified(position, type, text, length, linesAdded, token); });
+}
+
+void TVexaEditControl::ApplyPaperColors() {
+  const QPalette paper = PaperPalette(palette());
+  setColor(paper.color(QPalette::Text));
+  setPaper(paper.color(QPalette::Base));
+  setCaretForegroundColor(paper.color(QPalette::Text));
+  setMarginsBackgroundColor(paper.color(QPalette::Button));
+  setMarginsForegroundColor(paper.color(QPalette::ButtonText));
+}
+
+void TVexaEditControl::setLexer(QsciLexer* Lexer) {
+  QsciScintilla::setLexer(Lexer);
+  ApplyPaperColors();  // a change of lexer resets every style
 }
 
 void TVexaEditControl::DefineLineLook(int Look, const QColor& Background,

@@ -74,6 +74,8 @@ class TVexaEditControl : public QsciScintilla {
 
   // Over a block, the whole block goes first and the text lands at the caret.
   void paste() override;
+  // Keeps the paper colours: black text on white, a light gutter.
+  void setLexer(QsciLexer* Lexer = nullptr) override;
 
  signals:
   // A left press and release on one gutter line (the caret stands on it).
@@ -97,6 +99,9 @@ class TVexaEditControl : public QsciScintilla {
   void paintEvent(QPaintEvent* Event) override;
 
  private:
+  // Black on white paper and a light gutter, whatever the desktop's palette;
+  // without a lexer for the text too.
+  void ApplyPaperColors();
   std::optional<TKeyBinding> OwnBinding(const QKeyEvent* Event) const;
   int LineAtY(int Y) const;  // 1-based
   bool InGutter(int X) const;
