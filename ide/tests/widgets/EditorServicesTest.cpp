@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -88,6 +89,52 @@ TEST_F(EditorServicesTest, SourcesGetTheirLanguagesLexerAndPlainFilesNone) {
     EXPECT_EQ(editor->Control()->findChildren<TVexaLexer*>().size(), c.lexer ? 1 : 0) << c.name;
     editor->Close();
   }
+}
+
+// Under a dark desktop palette the editor keeps its white paper, black text,
+// highlighting colours and light gutter.
+TEST_F(EditorServicesTest, ADarkDesktopPaletteLeavesThePaperWhiteAndTheTokensReadable) {
+  const QPalette desktop = QApplication::palette();
+  const auto restore = qScopeGuard([&] { QApplication::setPalette(desktop); });
+  QPalette dark(QColor(60, 60, 60), QColor(40, 40, 40));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  QApplication::setPalette(dark);
+
+  auto v2 = Open("motor.v2", "int speed = 12; // c\n", TFileKind::V2Module);
+  auto plain = Open("notes.txt", "int speed;\n", TFileKind::Plain);
+  const auto style = [](const std::shared_ptr<TSourceEditor>& Editor, int Style) {
+    auto bgr = [&](unsigned int Message) {
+      const long c = Editor->Control()->SendScintilla(Message, static_cast<unsigned long>(Style));
+      return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    };
+    return std::pair(bgr(QsciScintilla::SCI_STYLEGETFORE), bgr(QsciScintilla::SCI_STYLEGETBACK));
+  };
+  const QColor black(0, 0, 0), white(255, 255, 255);
+  const THighlighterAttributes& v2Colors = commands.hlV2;
+  const struct {
+    const char* what;
+    std::shared_ptr<TSourceEditor> editor;
+    int style;
+    QColor fore, back;
+  } cases[] = {
+      {"paper", v2, QsciScintilla::STYLE_DEFAULT, black, white},
+      {"keyword", v2, v2Colors.IndexOf("Keyword"), black, white},
+      {"identifier", v2, v2Colors.IndexOf("Identifier"), QColor(0, 0, 128), white},
+      {"number", v2, v2Colors.IndexOf("Number"), QColor(0, 0, 255), white},
+      {"comment", v2, v2Colors.IndexOf("Comment"), QColor(0, 128, 0), white},
+      {"plain text", plain, 0, black, white},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(style(c.editor, c.style), std::pair(c.fore, c.back)) << c.what;
+  EXPECT_EQ(style(v2, QsciScintilla::STYLE_LINENUMBER).second, QColor(240, 240, 240)) << "gutter";
+
+  options::UseSyntaxHighlighting = false;
+  v2->ApplySettings();
+  EXPECT_EQ(style(v2, 0), std::pair(black, white)) << "highlighting off";
+  options::UseSyntaxHighlighting = true;
+  v2->Close();
+  plain->Close();
 }
 
 // Prints Editor into the PDF file File (chosen in the options' set-up) and

@@ -769,5 +769,49 @@ TEST_F(EditorInMainWindow, ColumnModeSelectsABlockWithShiftUntilNormalMode) {
   EXPECT_TRUE(block().empty()) << "a stream selection again";
 }
 
+// Typing or pasting over a block replaces the whole block, as Delete takes it,
+// with the text at the caret, in one undo step; a zero-width block loses
+// nothing.
+TEST_F(EditorInMainWindow, TypingOrPastingOverABlockReplacesTheWholeBlock) {
+  const QString text = QStringLiteral("abcdef\nghijkl\nmnopqr\n");
+  QApplication::clipboard()->setText(QStringLiteral("XY"));
+  const auto key = [this](int Key, Qt::KeyboardModifiers Modifiers = {}) {
+    return [=, this] { QTest::keyClick(control, Qt::Key(Key), Modifiers); };
+  };
+  const auto typeQ = [this] { QTest::keyClicks(control, QStringLiteral("Q")); };
+  const struct {
+    const char* input;
+    int width;  // of the block over "b" to "n"
+    std::function<void()> type;
+    const char* expected;
+  } cases[] = {
+      {"Q", 2, typeQ, "adef\ngjkl\nmQpqr\n"},
+      {"Ctrl+V", 2, key(Qt::Key_V, Qt::ControlModifier), "adef\ngjkl\nmXYpqr\n"},
+      {"Edit menu paste", 2, [this] { editor->Paste(); }, "adef\ngjkl\nmXYpqr\n"},
+      {"Return", 2, key(Qt::Key_Return), "adef\ngjkl\nm\npqr\n"},
+      {"Q overwriting", 2,
+       [&] {
+         key(Qt::Key_Insert)();
+         typeQ();
+         key(Qt::Key_Insert)();
+       },
+       "adef\ngjkl\nmQpqr\n"},
+      {"Q on a zero-width block", 0, typeQ, "abcdef\nghijkl\nmQnopqr\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    control->setText(text);
+    control->SetCaret({2, 1});
+    key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier)();
+    for (int i = 0; i < 2; ++i) key(Qt::Key_Down, Qt::ShiftModifier)();
+    for (int i = 0; i < c.width; ++i) key(Qt::Key_Right, Qt::ShiftModifier)();
+    c.type();
+    EXPECT_EQ(WholeText(control), c.expected);
+    key(Qt::Key_Z, Qt::ControlModifier)();
+    EXPECT_EQ(WholeText(control), text) << "one undo step";
+    key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier)();
+  }
+}
+
 }  // namespace
 }  // namespace vexa::ide

@@ -137,6 +137,7 @@ TEST_F(EditControlTest, EveryKeyReachesItsCommand) {
     QTest::keyClick(&c, k.key(), k.keyboardModifiers());
   };
   auto selectionMode = [&c] { return int(c.SendScintilla(QsciScintilla::SCI_GETSELECTIONMODE)); };
+  auto isBlock = [&c] { return c.SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) != 0; };
   auto gotoMarker = [&](int n) {
     return [&, n] {
       c.ToggleBookMark(n, {3, 40 + n});
@@ -286,12 +287,13 @@ TEST_F(EditControlTest, EveryKeyReachesItsCommand) {
                               {"Ctrl+Shift+N", -1, mode("Ctrl+Shift+N", 0)},
                               {"Ctrl+Shift+C", -1,
                                [&] {
-                                 // Column mode: the selection mode stays at stream.
+                                 // Column mode: the selection mode stays at
+                                 // stream, the selecting keys make a block.
                                  press("Ctrl+Shift+C");
-                                 EXPECT_TRUE(c.ColumnMode());
                                  EXPECT_EQ(selectionMode(), 0);
+                                 press("Shift+Down");
+                                 EXPECT_TRUE(isBlock());
                                  press("Ctrl+Shift+N");
-                                 EXPECT_FALSE(c.ColumnMode());
                                }},
                               {"Ctrl+Shift+L", -1, mode("Ctrl+Shift+L", 2)},
                               {"Tab", Q::Tab, {}},

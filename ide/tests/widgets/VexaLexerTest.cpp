@@ -163,16 +163,14 @@ TEST_F(VexaLexerTest, StylesTakeTheAttributesAndFollowTheirChanges) {
   attributes.SetForeground(comment, TVexaColor::FromRgb(0, 128, 0));
   Install(attributes);
   SetText("int x; // c\n");
-  const QColor base = editor_.palette().color(QPalette::Base);
-  const QColor text = editor_.palette().color(QPalette::Text);
 
   EXPECT_EQ(StyleColor(Sci::SCI_STYLEGETFORE, comment), QColor(0, 128, 0));
   EXPECT_TRUE(StyleValue(Sci::SCI_STYLEGETITALIC, comment));
   EXPECT_TRUE(IsBold(keyword));
   EXPECT_FALSE(IsBold(comment));
-  // No colour of its own: the editor's text and background.
-  EXPECT_EQ(StyleColor(Sci::SCI_STYLEGETFORE, keyword), text);
-  EXPECT_EQ(StyleColor(Sci::SCI_STYLEGETBACK, keyword), base);
+  // No colour of its own: the paper's black text on white.
+  EXPECT_EQ(StyleColor(Sci::SCI_STYLEGETFORE, keyword), QColor(0, 0, 0));
+  EXPECT_EQ(StyleColor(Sci::SCI_STYLEGETBACK, keyword), QColor(255, 255, 255));
 
   attributes.SetForeground(comment, TVexaColor::FromRgb(255, 0, 0));
   attributes.SetBackground(number, TVexaColor::FromRgb(1, 2, 3));

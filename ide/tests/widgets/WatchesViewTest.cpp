@@ -190,6 +190,24 @@ TEST_F(WatchesViewTest, RowsFollowTheActiveProjectsWatchesOnRefresh) {
   EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), "13");
   EXPECT_EQ(model->data(model->index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
   EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).isValid());
+  // On dark rows the red stands on white; the other cells keep the rows' colours.
+  QPalette dark(QColor(60, 60, 60), QColor(40, 40, 40));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  form->dgWatches->setPalette(dark);
+  const QImage shown = form->dgWatches->viewport()->grab().toImage();
+  const QRect value = form->dgWatches->visualRect(model->index(0, 1));
+  const QRect name = form->dgWatches->visualRect(model->index(1, 0));
+  EXPECT_EQ(shown.pixelColor(value.topLeft() + QPoint(1, 1)), QColor(255, 255, 255));
+  EXPECT_EQ(shown.pixelColor(name.topLeft() + QPoint(1, 1)), QColor(30, 30, 30));
+  int red = 0;
+  for (int x = value.left(); x <= value.right(); ++x) {
+    for (int y = value.top(); y <= value.bottom(); ++y) {
+      const QColor c = shown.pixelColor(x, y);
+      if (c.red() > 200 && c.green() < 80 && c.blue() < 80) ++red;
+    }
+  }
+  EXPECT_GT(red, 0) << "the value in red";
 
   project->watches.clear();
   viewer->RefreshAll();

@@ -270,13 +270,12 @@ void TSourceEditor::ApplySettings() { ApplySettings(false); }
 void TSourceEditor::ApplySettings(bool Creating) {
   if (!form_) return;
   TVexaEditControl* control = Control();
-  const QPalette palette = control->palette();
+  const QPalette palette = PaperPalette(control->palette());
   control->setAutoIndent(options::AutoIndent);
   if (Creating) control->setOverwriteMode(!options::InsertMode);
   control->SendScintilla(QsciScintilla::SCI_SETMOUSEDOWNCAPTURES, 1);
   control->viewport()->setAcceptDrops(options::DragDropEditing);
   control->SetGutterVisible(options::ShowGutter);
-  control->setMarginsBackgroundColor(palette.color(QPalette::Button));
   if (options::ShowRightEdge) {
     control->setEdgeMode(QsciScintilla::EdgeLine);
     control->setEdgeColumn(80);

@@ -1,6 +1,8 @@
 #include "widgets/editor/VexaEditControl.h"
 
 #include "model/text/SpecialLines.h"
+#include "widgets/editor/GutterGlyphs.h"
+#include "widgets/shared/PaletteColors.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -8,7 +10,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -34,187 +35,9 @@ constexpr int kTrimToken = 0x7472;
 
 bool IsBlank(long Char) { return Char == ' ' || Char == '\t'; }
 
-// X keyboards report the digit row as scan codes 10 ("1") .. 19 ("0").
-constexpr quint32 kScanCodeDigit1 = 10;
-
 using C = TEditorCommand;
-using Q = QsciCommand;
-
-std::vector<TKeyBinding> MakeBindings() {
-  const int ctrl = Qt::CTRL, shift = Qt::SHIFT, alt = Qt::ALT;
-  std::vector<TKeyBinding> b = {
-      {C::Up, 0, Qt::Key_Up, Q::LineUp},
-      {C::SelUp, 0, shift | Qt::Key_Up, Q::LineUpExtend},
-      {C::ScrollUp, 0, ctrl | Qt::Key_Up, Q::LineScrollUp},
-      {C::Down, 0, Qt::Key_Down, Q::LineDown},
-      {C::SelDown, 0, shift | Qt::Key_Down, Q::LineDownExtend},
-      {C::ScrollDown, 0, ctrl | Qt::Key_Down, Q::LineScrollDown},
-      {C::Left, 0, Qt::Key_Left, Q::CharLeft},
-      {C::SelLeft, 0, shift | Qt::Key_Left, Q::CharLeftExtend},
-      {C::WordLeft, 0, ctrl | Qt::Key_Left, Q::WordLeft},
-      {C::SelWordLeft, 0, ctrl | shift | Qt::Key_Left, Q::WordLeftExtend},
-      {C::Right, 0, Qt::Key_Right, Q::CharRight},
-      {C::SelRight, 0, shift | Qt::Key_Right, Q::CharRightExtend},
-      {C::WordRight, 0, ctrl | Qt::Key_Right, Q::WordRight},
-      {C::SelWordRight, 0, ctrl | shift | Qt::Key_Right, Q::WordRightExtend},
-      {C::PageDown, 0, Qt::Key_PageDown, -1},
-      {C::SelPageDown, 0, shift | Qt::Key_PageDown, -1},
-      {C::PageBottom, 0, ctrl | Qt::Key_PageDown, -1},
-      {C::SelPageBottom, 0, ctrl | shift | Qt::Key_PageDown, -1},
-      {C::PageUp, 0, Qt::Key_PageUp, -1},
-      {C::SelPageUp, 0, shift | Qt::Key_PageUp, -1},
-      {C::PageTop, 0, ctrl | Qt::Key_PageUp, -1},
-      {C::SelPageTop, 0, ctrl | shift | Qt::Key_PageUp, -1},
-      {C::LineStart, 0, Qt::Key_Home, Q::Home},
-      {C::SelLineStart, 0, shift | Qt::Key_Home, Q::HomeExtend},
-      {C::EditorTop, 0, ctrl | Qt::Key_Home, Q::DocumentStart},
-      {C::SelEditorTop, 0, ctrl | shift | Qt::Key_Home, Q::DocumentStartExtend},
-      {C::LineEnd, 0, Qt::Key_End, Q::LineEnd},
-      {C::SelLineEnd, 0, shift | Qt::Key_End, Q::LineEndExtend},
-      {C::EditorBottom, 0, ctrl | Qt::Key_End, Q::DocumentEnd},
-      {C::SelEditorBottom, 0, ctrl | shift | Qt::Key_End, Q::DocumentEndExtend},
-      {C::ToggleMode, 0, Qt::Key_Insert, Q::EditToggleOvertype},
-      {C::Copy, 0, ctrl | Qt::Key_Insert, Q::SelectionCopy},
-      {C::Copy, 0, ctrl | Qt::Key_C, Q::SelectionCopy},
-      {C::Paste, 0, shift | Qt::Key_Insert, Q::Paste},
-      {C::Paste, 0, ctrl | Qt::Key_V, Q::Paste},
-      {C::DeleteChar, 0, Qt::Key_Delete, Q::Delete},
-      {C::Cut, 0, shift | Qt::Key_Delete, Q::SelectionCut},
-      {C::Cut, 0, ctrl | Qt::Key_X, Q::SelectionCut},
-      {C::DeleteLastChar, 0, Qt::Key_Backspace, Q::DeleteBack},
-      {C::DeleteLastWord, 0, ctrl | Qt::Key_Backspace, Q::DeleteWordLeft},
-      {C::Undo, 0, alt | Qt::Key_Backspace, Q::Undo},
-      {C::Redo, 0, alt | shift | Qt::Key_Backspace, Q::Redo},
-      {C::LineBreak, 0, Qt::Key_Return, Q::Newline},
-      {C::LineBreak, 0, ctrl | Qt::Key_M, Q::Newline},
-      {C::SelectAll, 0, ctrl | Qt::Key_A, Q::SelectAll},
-      {C::BlockIndent, 0, ctrl | shift | Qt::Key_I, -1},
-      {C::InsertLine, 0, ctrl | alt | Qt::Key_N, -1},
-      {C::DeleteWord, 0, ctrl | Qt::Key_T, Q::DeleteWordRight},
-      {C::BlockUnindent, 0, ctrl | shift | Qt::Key_U, -1},
-      {C::DeleteLine, 0, ctrl | Qt::Key_Y, Q::LineDelete},
-      {C::DeleteEOL, 0, ctrl | shift | Qt::Key_Y, Q::DeleteLineRight},
-  };
-  for (int n = 0; n < TVexaEditControl::kBookmarkCount; ++n) {
-    b.push_back({C::GotoMarker, n, ctrl | (Qt::Key_0 + n), -1});
-  }
-  for (int n = 0; n < TVexaEditControl::kBookmarkCount; ++n) {
-    b.push_back({C::SetMarker, n, ctrl | shift | (Qt::Key_0 + n), -1});
-  }
-  b.insert(b.end(), {
-                        {C::NormalSelect, 0, ctrl | shift | Qt::Key_N, -1},
-                        {C::ColumnSelect, 0, ctrl | shift | Qt::Key_C, -1},
-                        {C::LineSelect, 0, ctrl | shift | Qt::Key_L, -1},
-                        {C::Tab, 0, Qt::Key_Tab, Q::Tab},
-                        {C::ShiftTab, 0, shift | Qt::Key_Tab, Q::Backtab},
-                        {C::MatchBracket, 0, ctrl | shift | Qt::Key_B, -1},
-                        {C::Completion, 0, ctrl | Qt::Key_Space, -1},
-                    });
-  return b;
-}
-
-int KeyOf(const QKeyEvent* Event) {
-  const Qt::KeyboardModifiers mods =
-      Event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-  return Event->key() | int(mods);
-}
-
-QImage MakeGlyph(int Index) {
-  QImage image(TVexaEditControl::kGlyphWidth, TVexaEditControl::kGlyphHeight,
-               QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF box(0.5, 1.5, 10, 11);
-  if (Index < TVexaEditControl::kBookmarkCount) {
-    // A filled tag with the number: opaque, so it covers the glyph below.
-    p.setPen(QColor(0, 0, 128));
-    p.setBrush(QColor(255, 255, 160));
-    p.drawRoundedRect(box, 2, 2);
-    QFont font(QStringLiteral("Sans"));
-    font.setPixelSize(9);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(box, Qt::AlignCenter, QString::number(Index));
-    return image;
-  }
-  const int marker = Index - 9;
-  const QRectF dot(1, 3, 9, 9);
-  const QColor red(220, 0, 0), green(0, 160, 0), blue(0, 0, 200);
-  auto arrow = [&p](const QColor& color) {
-    const QPointF points[] = {{1, 4.5}, {5, 4.5}, {5, 1.5}, {10, 7}, {5, 12.5}, {5, 9.5}, {1, 9.5}};
-    p.setPen(QPen(Qt::black, 0.8));
-    p.setBrush(color);
-    p.drawPolygon(points, 7);
-  };
-  switch (marker) {
-    case 1:  // spare: an outlined arrow
-      arrow(Qt::white);
-      break;
-    case LineMarkerBreakpointCode:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
-      p.setPen(QPen(Qt::white, 1.5));
-      p.drawLine(QPointF(3, 7.5), QPointF(5, 9.5));
-      p.drawLine(QPointF(5, 9.5), QPointF(8, 5));
-      break;
-    case LineMarkerBreakpointNoCode:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
-      p.setPen(QPen(Qt::white, 1.5));
-      p.drawLine(QPointF(3.5, 5.5), QPointF(7.5, 9.5));
-      p.drawLine(QPointF(7.5, 5.5), QPointF(3.5, 9.5));
-      break;
-    case LineMarkerBreakpointUnknown:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
-      break;
-    case LineMarkerExecutionBreakpoint:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
-      arrow(green);
-      break;
-    case LineMarkerCode:
-      p.setPen(Qt::NoPen);
-      p.setBrush(blue);
-      p.drawEllipse(QRectF(3.5, 5.5, 4, 4));
-      break;
-    case LineMarkerExecution: arrow(green); break;
-    case LineMarkerError:
-      p.setPen(QPen(Qt::black, 0.8));
-      p.setBrush(QColor(255, 200, 0));
-      {
-        const QPointF points[] = {{5.5, 1.5}, {10.5, 12.5}, {0.5, 12.5}};
-        p.drawPolygon(points, 3);
-      }
-      p.setPen(QPen(Qt::black, 1.4));
-      p.drawLine(QPointF(5.5, 5), QPointF(5.5, 9));
-      p.drawPoint(QPointF(5.5, 11));
-      break;
-    default: break;
-  }
-  return image;
-}
 
 }  // namespace
-
-const std::vector<TKeyBinding>& EditorKeyBindings() {
-  static const std::vector<TKeyBinding> bindings = MakeBindings();
-  return bindings;
-}
-
-const QImage& TVexaEditControl::Glyph(int Index) {
-  static const std::array<QImage, 18> glyphs = [] {
-    std::array<QImage, 18> g;
-    for (int i = 0; i < 18; ++i) g[i] = MakeGlyph(i);
-    return g;
-  }();
-  return glyphs[std::clamp(Index, 0, 17)];
-}
 
 TVexaEditControl::TVexaEditControl(QWidget* Parent) : QsciScintilla(Parent) {
   bookmarkHandles_.fill(-1);
@@ -224,6 +47,8 @@ TVexaEditControl::TVexaEditControl(QWidget* Parent) : QsciScintilla(Parent) {
   setIndentationsUseTabs(false);
   setTabIndents(true);
   setUtf8(true);
+
+  ApplyPaperColors();
 
   // Key table: nothing of QScintilla's own, then ours (a command with two
   // keys has one as its key and one as its alternate).
@@ -252,8 +77,8 @@ TVexaEditControl::TVexaEditControl(QWidget* Parent) : QsciScintilla(Parent) {
     setMarginWidth(m, 0);
     setMarginMarkerMask(m, 0);
   }
-  for (int n = 0; n < kBookmarkCount; ++n) markerDefine(Glyph(n), BookmarkMarkerNumber(n));
-  for (int m = 1; m <= 8; ++m) markerDefine(Glyph(m + 9), LineMarkerNumber(m));
+  for (int n = 0; n < kBookmarkCount; ++n) markerDefine(GutterGlyph(n), BookmarkMarkerNumber(n));
+  for (int m = 1; m <= 8; ++m) markerDefine(GutterGlyph(m + 9), LineMarkerNumber(m));
   for (int look = 1; look <= kLineLookCount; ++look) {
     markerDefine(Background, LookMarkerNumber(look));
     indicatorDefine(TextColorIndicator, LookIndicator(look));
@@ -269,6 +94,20 @@ TVexaEditControl::TVexaEditControl(QWidget* Parent) : QsciScintilla(Parent) {
       this, &QsciScintillaBase::SCN_MODIFIED, this,
       [this](int position, int type, const char* text, int length, int linesAdded, int, int, int,
              int token, int) { OnModified(position, type, text, length, linesAdded, token); });
+}
+
+void TVexaEditControl::ApplyPaperColors() {
+  const QPalette paper = PaperPalette(palette());
+  setColor(paper.color(QPalette::Text));
+  setPaper(paper.color(QPalette::Base));
+  setCaretForegroundColor(paper.color(QPalette::Text));
+  setMarginsBackgroundColor(paper.color(QPalette::Button));
+  setMarginsForegroundColor(paper.color(QPalette::ButtonText));
+}
+
+void TVexaEditControl::setLexer(QsciLexer* Lexer) {
+  QsciScintilla::setLexer(Lexer);
+  ApplyPaperColors();  // a change of lexer resets every style
 }
 
 void TVexaEditControl::DefineLineLook(int Look, const QColor& Background,
@@ -449,12 +288,13 @@ int TVexaEditControl::VisibleLineCount() const {
   return int(const_cast<TVexaEditControl*>(this)->SendScintilla(SCI_LINESONSCREEN));
 }
 
-void TVexaEditControl::MoveToLine(int Line, bool Extend) {
+void TVexaEditControl::MoveToLine(int Line, bool Extend, int BlockStep) {
   Line = std::clamp(Line, 1, lines());
-  if (Extend && columnMode_) {
-    const int from = Caret().Line;
-    const unsigned int step = Line > from ? SCI_LINEDOWNRECTEXTEND : SCI_LINEUPRECTEXTEND;
-    for (int i = std::abs(Line - from); i > 0; --i) SendScintilla(step);
+  if (Extend && BlockStep) {
+    // The step goes the way of the line; a step away from it is no move.
+    for (int i = std::abs(Line - Caret().Line); i > 0; --i) {
+      SendScintilla(static_cast<unsigned int>(BlockStep));
+    }
     return;
   }
   const int column = Caret().Column;
@@ -488,13 +328,13 @@ void TVexaEditControl::IndentSelection(bool Indent) {
   endUndoAction();
 }
 
-void TVexaEditControl::HalfPage(bool Down, bool Extend) {
+void TVexaEditControl::HalfPage(bool Down, bool Extend, int BlockStep) {
   const int n = std::max(1, VisibleLineCount() / 2 - 1);
   const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
   // Line by line, so that Scintilla keeps the column the caret came from.
-  const unsigned int step = !Extend       ? (Down ? SCI_LINEDOWN : SCI_LINEUP)
-                            : columnMode_ ? (Down ? SCI_LINEDOWNRECTEXTEND : SCI_LINEUPRECTEXTEND)
-                                          : (Down ? SCI_LINEDOWNEXTEND : SCI_LINEUPEXTEND);
+  unsigned int step = Down ? SCI_LINEDOWN : SCI_LINEUP;
+  if (Extend) step = Down ? SCI_LINEDOWNEXTEND : SCI_LINEUPEXTEND;
+  if (Extend && BlockStep) step = static_cast<unsigned int>(BlockStep);
   for (int i = 0; i < n; ++i) SendScintilla(step);
   SendScintilla(SCI_SETFIRSTVISIBLELINE, std::max(0L, top + (Down ? n : -n)));
   const long caretLine = SendScintilla(SCI_VISIBLEFROMDOCLINE, Caret().Line - 1);
@@ -590,17 +430,20 @@ void TVexaEditControl::RunPairedUndo() {
 
 void TVexaEditControl::ExecuteCommand(TEditorCommand Command, int Arg) {
   if (Command == C::Tab && SmartTab()) return;
-  if (columnMode_ && ExtendBlock(Command)) {
+  const TKeyBinding& binding = BindingOf(Command);
+  const int block = BlockMessage(Command);
+  if (binding.Scintilla >= 0) {
+    const auto message = static_cast<unsigned int>(binding.Scintilla);
+    if (block) {
+      ExtendBlock(block);
+    } else if (Command == C::Paste || Command == C::LineBreak) {
+      OverBlock([&] { SendScintilla(message); });
+    } else {
+      SendScintilla(message);
+      RunPairedUndo();
+    }
     if (!userInput_) CaretLineChecked();
     return;
-  }
-  for (const TKeyBinding& b : EditorKeyBindings()) {
-    if (b.Command == Command && b.Scintilla >= 0) {
-      SendScintilla(static_cast<unsigned int>(b.Scintilla));
-      RunPairedUndo();
-      if (!userInput_) CaretLineChecked();
-      return;
-    }
   }
   switch (Command) {
     case C::PageDown:
@@ -608,13 +451,14 @@ void TVexaEditControl::ExecuteCommand(TEditorCommand Command, int Arg) {
     case C::PageUp:
     case C::SelPageUp:
       HalfPage(Command == C::PageDown || Command == C::SelPageDown,
-               Command == C::SelPageDown || Command == C::SelPageUp);
+               Command == C::SelPageDown || Command == C::SelPageUp, block);
       break;
     case C::PageTop:
-    case C::SelPageTop: MoveToLine(TopLine(), Command == C::SelPageTop); break;
+    case C::SelPageTop: MoveToLine(TopLine(), Command == C::SelPageTop, block); break;
     case C::PageBottom:
     case C::SelPageBottom:
-      MoveToLine(TopLine() + std::max(VisibleLineCount(), 1) - 1, Command == C::SelPageBottom);
+      MoveToLine(TopLine() + std::max(VisibleLineCount(), 1) - 1, Command == C::SelPageBottom,
+                 block);
       break;
     case C::BlockIndent: IndentSelection(true); break;
     case C::BlockUnindent: IndentSelection(false); break;
@@ -663,19 +507,15 @@ void TVexaEditControl::SetStreamSelection() {
   }
 }
 
-bool TVexaEditControl::ExtendBlock(TEditorCommand Command) {
-  switch (Command) {
-    case C::SelUp: SendScintilla(SCI_LINEUPRECTEXTEND); return true;
-    case C::SelDown: SendScintilla(SCI_LINEDOWNRECTEXTEND); return true;
-    case C::SelLeft: SendScintilla(SCI_CHARLEFTRECTEXTEND); return true;
-    case C::SelRight: SendScintilla(SCI_CHARRIGHTRECTEXTEND); return true;
-    case C::SelLineStart: SendScintilla(SCI_HOMERECTEXTEND); return true;
-    case C::SelLineEnd: SendScintilla(SCI_LINEENDRECTEXTEND); return true;
-    case C::SelWordLeft: BlockTo(SCI_WORDLEFT); return true;
-    case C::SelWordRight: BlockTo(SCI_WORDRIGHT); return true;
-    case C::SelEditorTop: BlockTo(SCI_DOCUMENTSTART); return true;
-    case C::SelEditorBottom: BlockTo(SCI_DOCUMENTEND); return true;
-    default: return false;  // the page keys extend in HalfPage and MoveToLine
+int TVexaEditControl::BlockMessage(TEditorCommand Command) const {
+  return columnMode_ ? BindingOf(Command).Block : 0;
+}
+
+void TVexaEditControl::ExtendBlock(int Message) {
+  if (IsBlockExtension(Message)) {
+    SendScintilla(static_cast<unsigned int>(Message));
+  } else {
+    BlockTo(static_cast<unsigned int>(Message));
   }
 }
 
@@ -691,18 +531,33 @@ void TVexaEditControl::BlockTo(unsigned int Message) {
   SendScintilla(SCI_SCROLLCARET);
 }
 
+void TVexaEditControl::OverBlock(const std::function<void()>& Input) {
+  if (isReadOnly() || !SendScintilla(SCI_SELECTIONISRECTANGLE)) {
+    Input();
+    return;
+  }
+  SendScintilla(SCI_BEGINUNDOACTION);
+  // Delete leaves a zero-width block with the caret on the caret's line.
+  const bool deleted = !SendScintilla(SCI_GETSELECTIONEMPTY);
+  if (deleted) SendScintilla(SCI_CLEAR);
+  SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
+  // Text typed over a block replaces the block alone, also in overwrite mode.
+  const bool overwrite = deleted && overwriteMode();
+  if (overwrite) SendScintilla(SCI_SETOVERTYPE, 0L);
+  Input();
+  if (overwrite) SendScintilla(SCI_SETOVERTYPE, 1L);
+  SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void TVexaEditControl::paste() {
+  OverBlock([this] { QsciScintilla::paste(); });
+}
+
 std::optional<TKeyBinding> TVexaEditControl::OwnBinding(const QKeyEvent* Event) const {
-  const int key = KeyOf(Event);
-  for (const TKeyBinding& b : EditorKeyBindings()) {
-    if (b.Scintilla < 0 && b.Key == key) return b;
-  }
-  // Ctrl+Shift+digit arrives as the shifted symbol on many layouts.
-  const quint32 scan = Event->nativeScanCode();
-  if ((Event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)) ==
-          (Qt::ControlModifier | Qt::ShiftModifier) &&
-      scan >= kScanCodeDigit1 && scan < kScanCodeDigit1 + kBookmarkCount) {
-    return TKeyBinding{C::SetMarker, int((scan - kScanCodeDigit1 + 1) % kBookmarkCount), key, -1};
-  }
+  // The control's own commands, and in column mode the selecting keys of
+  // QScintilla's key map.
+  std::optional<TKeyBinding> b = BindingOf(Event);
+  if (b && (b->Scintilla < 0 || BlockMessage(b->Command))) return b;
   return std::nullopt;
 }
 
@@ -755,23 +610,28 @@ void TVexaEditControl::keyPressEvent(QKeyEvent* Event) {
     Event->accept();
     return;
   }
-  if (columnMode_) {
-    // The selecting keys of QScintilla's key map make a block.
-    for (const TKeyBinding& b : EditorKeyBindings()) {
-      if (b.Key == KeyOf(Event) && ExtendBlock(b.Command)) {
-        Event->accept();
-        return;
-      }
-    }
-  }
+  // A key of no command types its text, as QScintilla does; a paste or a
+  // line break key replaces the selection too.
+  const std::optional<TKeyBinding> b = BindingOf(Event);
+  const QString text = Event->text();
+  const bool types = b ? b->Command == C::Paste || b->Command == C::LineBreak
+                       : KeyOf(Event) == Qt::Key_Enter || (!text.isEmpty() && text[0].isPrint());
   const bool overwrite = overwriteMode();
-  QsciScintilla::keyPressEvent(Event);
+  if (types) {
+    OverBlock([&] { QsciScintilla::keyPressEvent(Event); });
+  } else {
+    QsciScintilla::keyPressEvent(Event);
+  }
   if (overwrite != overwriteMode()) emit ModeChanged();
 }
 
 void TVexaEditControl::inputMethodEvent(QInputMethodEvent* Event) {
   TUserInput input(*this);
-  QsciScintilla::inputMethodEvent(Event);
+  if (Event->commitString().isEmpty()) {
+    QsciScintilla::inputMethodEvent(Event);
+  } else {
+    OverBlock([&] { QsciScintilla::inputMethodEvent(Event); });
+  }
 }
 
 int TVexaEditControl::LineAtY(int Y) const {

@@ -7,10 +7,9 @@
 // A context menu requested by mouse first puts the caret at the click.
 
 #include "model/core/VexaIntfs.h"
+#include "widgets/editor/EditKeyTable.h"
 
 #include <Qsci/qsciscintilla.h>
-
-#include <QImage>
 
 #include <array>
 #include <functional>
@@ -19,86 +18,11 @@
 
 namespace vexa::ide {
 
-// The commands of the key table.
-enum class TEditorCommand {
-  Up,
-  SelUp,
-  ScrollUp,
-  Down,
-  SelDown,
-  ScrollDown,
-  Left,
-  SelLeft,
-  WordLeft,
-  SelWordLeft,
-  Right,
-  SelRight,
-  WordRight,
-  SelWordRight,
-  PageDown,
-  SelPageDown,
-  PageBottom,
-  SelPageBottom,
-  PageUp,
-  SelPageUp,
-  PageTop,
-  SelPageTop,
-  LineStart,
-  SelLineStart,
-  EditorTop,
-  SelEditorTop,
-  LineEnd,
-  SelLineEnd,
-  EditorBottom,
-  SelEditorBottom,
-  ToggleMode,
-  Copy,
-  Paste,
-  DeleteChar,
-  Cut,
-  DeleteLastChar,
-  DeleteLastWord,
-  Undo,
-  Redo,
-  LineBreak,
-  SelectAll,
-  BlockIndent,
-  InsertLine,
-  DeleteWord,
-  BlockUnindent,
-  DeleteLine,
-  DeleteEOL,
-  GotoMarker,
-  SetMarker,
-  NormalSelect,
-  ColumnSelect,
-  LineSelect,
-  Tab,
-  ShiftTab,
-  MatchBracket,
-  Completion,
-};
-
-// One key of the table. Key is a Qt key code with modifiers (Qt::CTRL | ...).
-// Scintilla commands go through QScintilla's key map, the others (Scintilla
-// is -1) are the control's own.
-struct TKeyBinding {
-  TEditorCommand Command;
-  int Arg;  // the bookmark of GotoMarker and SetMarker
-  int Key;
-  int Scintilla;
-};
-
-// Every binding of the source editor, the completion key last.
-const std::vector<TKeyBinding>& EditorKeyBindings();
-
 class TVexaEditControl : public QsciScintilla {
   Q_OBJECT
 
  public:
   static constexpr int kBookmarkCount = 10;
-  static constexpr int kGlyphWidth = 11;
-  static constexpr int kGlyphHeight = 14;
   static constexpr int kBookmarkMargin = 0;
   static constexpr int kMarkerMargin = 1;
   static constexpr int kBookmarkMarginWidth = 16;
@@ -107,9 +31,6 @@ class TVexaEditControl : public QsciScintilla {
   static constexpr int kLineLookCount = 4;
 
   explicit TVexaEditControl(QWidget* Parent = nullptr);
-
-  // Glyph 0..17: bookmarks 0..9, then line markers 1..8 (glyph = marker + 9).
-  static const QImage& Glyph(int Index);
 
   // Line marker 1..8 of a line (1-based), asked for every painted line.
   std::function<int(int Line)> OnGetLineMarker;
@@ -150,9 +71,11 @@ class TVexaEditControl : public QsciScintilla {
 
   // Runs a command of the key table.
   void ExecuteCommand(TEditorCommand Command, int Arg = 0);
-  // Set by ColumnSelect, cleared by NormalSelect and LineSelect: the
-  // selecting keys make a block.
-  bool ColumnMode() const { return columnMode_; }
+
+  // Over a block, the whole block goes first and the text lands at the caret.
+  void paste() override;
+  // Keeps the paper colours: black text on white, a light gutter.
+  void setLexer(QsciLexer* Lexer = nullptr) override;
 
  signals:
   // A left press and release on one gutter line (the caret stands on it).
@@ -176,24 +99,36 @@ class TVexaEditControl : public QsciScintilla {
   void paintEvent(QPaintEvent* Event) override;
 
  private:
+  // Black on white paper and a light gutter, whatever the desktop's palette;
+  // without a lexer for the text too.
+  void ApplyPaperColors();
   std::optional<TKeyBinding> OwnBinding(const QKeyEvent* Event) const;
   int LineAtY(int Y) const;  // 1-based
   bool InGutter(int X) const;
   void OnModified(int Position, int Type, const char* Text, int Length, int LinesAdded, int Token);
-  void MoveToLine(int Line, bool Extend);
+  // Extend: the selection reaches the line; BlockStep, when not 0, makes it
+  // a block line by line.
+  void MoveToLine(int Line, bool Extend, int BlockStep);
   // A right click in the text moves the caret there unless it hits the
   // selection; in the gutter to the start of the line.
   void CaretToContextClick(QPoint Pos);
   bool InSelection(long Pos);
-  // Column mode: a selecting command extends the block; false for others.
-  bool ExtendBlock(TEditorCommand Command);
+  // The key table's block message of a command while column mode is on (set
+  // by ColumnSelect, cleared by NormalSelect and LineSelect); 0 otherwise.
+  int BlockMessage(TEditorCommand Command) const;
+  // Extends the block by a block message of the key table.
+  void ExtendBlock(int Message);
   // The block from its anchor to where the plain move Message takes the caret.
   void BlockTo(unsigned int Message);
+  // Runs Input, which types or pastes text, as one undo step: over a block
+  // the whole block is deleted first (a zero-width one stays as it is) and
+  // the text goes in at the caret.
+  void OverBlock(const std::function<void()>& Input);
   // Stream selection, caret moves not extending it.
   void SetStreamSelection();
   void IndentSelection(bool Indent);
   // Page keys: view and caret move by half a page less one line.
-  void HalfPage(bool Down, bool Extend);
+  void HalfPage(bool Down, bool Extend, int BlockStep);
   // Tab to the next word start of the nearest longer line above; false when
   // there is none and Tab indents as usual.
   bool SmartTab();

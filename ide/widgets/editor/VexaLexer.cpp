@@ -46,7 +46,7 @@ const char* TVexaLexer::wordCharacters() const {
 bool TVexaLexer::caseSensitive() const { return language_ == THighlighterLanguage::V2; }
 
 QPalette TVexaLexer::Palette() const {
-  return editor() ? editor()->palette() : QApplication::palette();
+  return PaperPalette(editor() ? editor()->palette() : QApplication::palette());
 }
 
 void TVexaLexer::setEditor(QsciScintilla* Editor) {

@@ -53,6 +53,7 @@ class TVexaLexer : public QsciLexerCustom {
  private:
   using TTokenizer = TTokenizedLine (*)(std::string_view, int);
 
+  // The paper colours of the editor (of the application without one).
   QPalette Palette() const;
 
   QPointer<THighlighterAttributes> attributes_;

@@ -333,7 +333,7 @@ void TEditorOptionsPage::ColorChosen(TVexaColor Color) {
 
 void TEditorOptionsPage::UpdatePreviewLine(int Line) {
   if (Line < 1 || Line > kPreviewLines) return;
-  const QPalette palette = SynEditPreview->palette();
+  const QPalette palette = PaperPalette(SynEditPreview->palette());
   const TVexaColor background = SpecialColors[std::size_t((Line - 1) * 2)];
   const TVexaColor foreground = SpecialColors[std::size_t(Line * 2 - 1)];
   const QColor bg = ResolveColor(background, palette);

@@ -27,6 +27,38 @@ QPalette::ColorRole QtRole(TPaletteRole role) {
 
 }  // namespace
 
+QPalette PaperPalette(const QPalette& Desktop) {
+  QPalette paper = Desktop;
+  const QColor black(0, 0, 0), white(255, 255, 255), face(240, 240, 240), grey(160, 160, 160);
+  const struct {
+    QPalette::ColorRole Role;
+    QColor Color;
+  } roles[] = {
+      {QPalette::Window, face},
+      {QPalette::WindowText, black},
+      {QPalette::Base, white},
+      {QPalette::AlternateBase, face},
+      {QPalette::Text, black},
+      {QPalette::Button, face},
+      {QPalette::ButtonText, black},
+      {QPalette::BrightText, white},
+      {QPalette::Light, white},
+      {QPalette::Midlight, QColor(227, 227, 227)},
+      {QPalette::Mid, grey},
+      {QPalette::Dark, grey},
+      {QPalette::Shadow, QColor(105, 105, 105)},
+      {QPalette::ToolTipBase, QColor(255, 255, 225)},
+      {QPalette::ToolTipText, black},
+      {QPalette::PlaceholderText, QColor(109, 109, 109)},
+      {QPalette::Link, QColor(0, 102, 204)},
+  };
+  for (const auto& r : roles) paper.setColor(r.Role, r.Color);
+  const QColor greyText(109, 109, 109);
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    paper.setColor(QPalette::Disabled, role, greyText);
+  return paper;
+}
+
 QColor ResolveColor(TVexaColor Color, const QPalette& Palette, const QColor& Default) {
   if (Color.IsNone()) return Default;
   if (!Color.IsSystem()) return QColor(Color.Red(), Color.Green(), Color.Blue());

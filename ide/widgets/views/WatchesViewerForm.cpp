@@ -2,6 +2,7 @@
 
 #include "model/core/Dialogs.h"
 #include "model/core/Services.h"
+#include "widgets/shared/PaletteColors.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -28,17 +29,23 @@ bool IsIntegerType(TWatchType Type) {
 }
 
 // Cells as the grid draws them: highlight on the focused cell, button face on
-// a selected one without focus, the text clipped at (4, 2).
+// a selected one without focus, the text clipped at (4, 2). A text colour of
+// the model's own (a changed value's red) goes on the paper's colours, except
+// in the focused cell, which keeps the desktop's highlight pair.
 class TWatchDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
              const QModelIndex& Index) const override {
-    const QPalette& palette = Option.palette;
+    const QString shown = Index.data(Qt::DisplayRole).toString();
+    const QVariant foreground = Index.data(Qt::ForegroundRole);
+    const bool focused = Option.state & QStyle::State_HasFocus;
+    const bool own = !focused && !shown.isEmpty() && foreground.canConvert<QColor>();
+    const QPalette palette = own ? PaperPalette(Option.palette) : Option.palette;
     QColor background = palette.color(QPalette::Base);
     QColor text = palette.color(QPalette::Text);
-    if (Option.state & QStyle::State_HasFocus) {
+    if (focused) {
       background = palette.color(QPalette::Highlight);
       text = palette.color(QPalette::HighlightedText);
     } else if (Option.state & QStyle::State_Selected) {
@@ -46,10 +53,8 @@ class TWatchDelegate final : public QStyledItemDelegate {
       text = palette.color(QPalette::ButtonText);
     }
     Painter->fillRect(Option.rect, background);
-    const QString shown = Index.data(Qt::DisplayRole).toString();
     if (shown.isEmpty()) return;
-    const QVariant foreground = Index.data(Qt::ForegroundRole);
-    if (foreground.canConvert<QColor>()) text = foreground.value<QColor>();
+    if (own) text = foreground.value<QColor>();
     Painter->save();
     Painter->setClipRect(Option.rect);
     Painter->setFont(Option.font);

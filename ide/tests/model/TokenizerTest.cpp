@@ -1,10 +1,15 @@
+// The tokenizers of both languages: each line splits into tokens of a kind,
+// without gap or overlap.
+#include "model/text/BasicTokenizer.h"
 #include "model/text/V2Tokenizer.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,28 +17,23 @@ namespace vexa::ide {
 namespace {
 
 using K = TV2TokenKind;
-using Pieces = std::vector<std::pair<K, std::string>>;
-
-struct Case {
-  std::string line;
-  Pieces expected;
-  int range = V2RangeNormal;
-  int endRange = V2RangeNormal;
-};
-
-std::ostream& operator<<(std::ostream& out, const Case& c) {
-  return out << '"' << c.line << "\" from range " << c.range;
-}
+using B = TBasicTokenKind;
+template <typename Kind>
+using Pieces = std::vector<std::pair<Kind, std::string>>;
+using V2Pieces = Pieces<K>;
+using BasicPieces = Pieces<B>;
+using TTokenize = TTokenizedLine (*)(std::string_view, int);
 
 // The tokens as (kind, text), checked to cover the line without gap or overlap.
-Pieces Split(const std::string& line, int range, int* endRange) {
-  const TTokenizedLine tokens = TokenizeV2(line, range);
-  Pieces result;
+template <typename Kind>
+Pieces<Kind> Split(TTokenize Tokenize, const std::string& line, int range, int* endRange) {
+  const TTokenizedLine tokens = Tokenize(line, range);
+  Pieces<Kind> result;
   int next = 0;
   for (const TToken& t : tokens.Tokens) {
     EXPECT_EQ(t.Start, next) << line;
     EXPECT_GT(t.Length, 0) << line;
-    result.emplace_back(K(t.Kind), line.substr(std::size_t(t.Start), std::size_t(t.Length)));
+    result.emplace_back(Kind(t.Kind), line.substr(std::size_t(t.Start), std::size_t(t.Length)));
     next = t.Start + t.Length;
   }
   EXPECT_EQ(next, int(line.size())) << line;
@@ -41,11 +41,33 @@ Pieces Split(const std::string& line, int range, int* endRange) {
   return result;
 }
 
-void CheckCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+struct V2Case {
+  std::string line;
+  V2Pieces expected;
+  int range = V2RangeNormal;
+  int endRange = V2RangeNormal;
+};
+
+void CheckV2(const std::vector<V2Case>& cases) {
+  for (const V2Case& c : cases) {
     int endRange = -1;
-    EXPECT_EQ(Split(c.line, c.range, &endRange), c.expected) << c;
-    EXPECT_EQ(endRange, c.endRange) << c;
+    EXPECT_EQ(Split<K>(&TokenizeV2, c.line, c.range, &endRange), c.expected)
+        << '"' << c.line << "\" from range " << c.range;
+    EXPECT_EQ(endRange, c.endRange) << '"' << c.line << "\" from range " << c.range;
+  }
+}
+
+struct BasicCase {
+  std::string line;
+  BasicPieces expected;
+};
+
+// VXBasic lines carry no range.
+void CheckBasic(const std::vector<BasicCase>& cases) {
+  for (const BasicCase& c : cases) {
+    int endRange = -1;
+    EXPECT_EQ(Split<B>(&TokenizeBasic, c.line, 0, &endRange), c.expected) << '"' << c.line << '"';
+    EXPECT_EQ(endRange, 0) << '"' << c.line << '"';
   }
 }
 
@@ -64,7 +86,7 @@ TEST(V2Tokenizer, KeywordsMatchOnlyInLowerCase) {
   }
   EXPECT_EQ(count, 39);
 
-  CheckCases({
+  CheckV2({
       {"while", {{K::Keyword, "while"}}},
       {"While", {{K::Identifier, "While"}}},
       {"WHILE", {{K::Identifier, "WHILE"}}},
@@ -80,7 +102,7 @@ TEST(V2Tokenizer, KeywordsMatchOnlyInLowerCase) {
 }
 
 TEST(V2Tokenizer, NumbersInEveryBase) {
-  CheckCases({
+  CheckV2({
       {"0x1F", {{K::Number, "0x1F"}}},
       {"0XaBc9", {{K::Number, "0XaBc9"}}},
       {"0b101", {{K::Number, "0b101"}}},
@@ -105,7 +127,7 @@ TEST(V2Tokenizer, NumbersInEveryBase) {
 }
 
 TEST(V2Tokenizer, StringsAndCharacterLiterals) {
-  CheckCases({
+  CheckV2({
       {R"("abc")", {{K::String, R"("abc")"}}},
       {R"("a\"b" x)", {{K::String, R"("a\"b")"}, {K::Whitespace, " "}, {K::Identifier, "x"}}},
       {R"("\x41g")", {{K::String, R"("\x41g")"}}},
@@ -127,7 +149,7 @@ TEST(V2Tokenizer, StringsAndCharacterLiterals) {
 }
 
 TEST(V2Tokenizer, LineAndBlockComments) {
-  CheckCases({
+  CheckV2({
       {"// c */ x", {{K::Comment, "// c */ x"}}},
       {"a // b\r\n",
        {{K::Identifier, "a"}, {K::Whitespace, " "}, {K::Comment, "// b"}, {K::Whitespace, "\r\n"}}},
@@ -156,7 +178,7 @@ TEST(V2Tokenizer, LineAndBlockComments) {
 TEST(V2Tokenizer, BlockCommentCarriesAcrossLines) {
   const std::vector<std::string> lines = {"int a; /* first\n", "second\n", "\n",
                                           "third */ int b;\n", "c"};
-  const std::vector<Pieces> expected = {
+  const std::vector<V2Pieces> expected = {
       {{K::Keyword, "int"},
        {K::Whitespace, " "},
        {K::Identifier, "a"},
@@ -178,14 +200,14 @@ TEST(V2Tokenizer, BlockCommentCarriesAcrossLines) {
   int range = V2RangeNormal;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     int endRange = -1;
-    EXPECT_EQ(Split(lines[i], range, &endRange), expected[i]) << "line " << i + 1;
+    EXPECT_EQ(Split<K>(&TokenizeV2, lines[i], range, &endRange), expected[i]) << "line " << i + 1;
     range = endRange;
   }
   EXPECT_EQ(range, V2RangeNormal);
 }
 
 TEST(V2Tokenizer, SymbolsAndOperatorPairs) {
-  CheckCases({
+  CheckV2({
       {"!&", {{K::Symbol, "!&"}}},
       {"!=", {{K::Symbol, "!="}}},
       {"!|", {{K::Symbol, "!|"}}},
@@ -201,13 +223,13 @@ TEST(V2Tokenizer, SymbolsAndOperatorPairs) {
       {"&&", {{K::Symbol, "&"}, {K::Symbol, "&"}}},
   });
   const std::string singles = "%&()*+,-.:;?[]^{|}~";
-  Pieces expected;
+  V2Pieces expected;
   for (char c : singles) expected.emplace_back(K::Symbol, std::string(1, c));
-  CheckCases({{singles, expected}});
+  CheckV2({{singles, expected}});
 }
 
 TEST(V2Tokenizer, InvalidCharactersAndWhitespace) {
-  CheckCases({
+  CheckV2({
       {"#$@\\`",
        {{K::InvalidChars, "#"},
         {K::InvalidChars, "$"},
@@ -229,16 +251,135 @@ TEST(V2Tokenizer, InvalidCharactersAndWhitespace) {
   });
 }
 
-TEST(V2Tokenizer, SampleSourceShowsEveryKind) {
-  std::set<int> kinds;
-  int range = 0;
-  std::istringstream sample{std::string(V2SampleSource())};
-  for (std::string line; std::getline(sample, line);) {
-    const TTokenizedLine tokens = TokenizeV2(line, range);
-    for (const TToken& t : tokens.Tokens) kinds.insert(t.Kind);
-    range = tokens.EndRange;
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+TEST(BasicTokenizer, WordListsMatchInAnyCase) {
+  struct List {
+    const char* words;
+    B kind;
+    int count;
+  } const lists[] = {
+      {"ON OFF R1200 R2400 R4800 R9600 SELF", B::Constant, 7},
+      {"DEFINE BIT BYTE WORD PORT BYTEPORT WORDPORT AD DA YEAR MONTH DAY DOW HOUR MINUTE SECOND "
+       "TIMER FREQ FREQ1 FREQ2 MOD SQR ABS SIG MAX MIN NOT AND NAND OR NOR XOR SHL SHR RANDOMIZE "
+       "RAND GOTO GOSUB RETURN FOR TO STEP NEXT IF THEN ELSE TABLE TABEND LOOKTAB SYSCODE SYSEND "
+       "SYS GET PUT PRINT INPUT BAUD RXD OPEN# READ WRITE APPEND PRINT# INPUT# CLOSE# EOF "
+       "FILEFREE PAUSE WAIT SLOWMODE TOG PULSE DEACT BEEP END NETWORK MAILSLOT INITMODEM SENDMAIL "
+       "GETMAIL AT",
+       B::Keyword, 81},
+  };
+  for (const List& list : lists) {
+    std::istringstream words(list.words);
+    int count = 0;
+    for (std::string word; words >> word; ++count) {
+      EXPECT_EQ(ClassifyBasicWord(word), list.kind) << word;
+      EXPECT_EQ(ClassifyBasicWord(Lower(word)), list.kind) << word;
+    }
+    EXPECT_EQ(count, list.count);
   }
-  EXPECT_EQ(int(kinds.size()), kV2TokenKindCount);
+
+  CheckBasic({
+      {"print", {{B::Keyword, "print"}}},
+      {"Print", {{B::Keyword, "Print"}}},
+      {"PRINT", {{B::Keyword, "PRINT"}}},
+      {"PRINT#", {{B::Keyword, "PRINT#"}}},
+      // The digit belongs to the word, which is then no keyword.
+      {"print#1", {{B::Identifier, "print#1"}}},
+      {"print #1", {{B::Keyword, "print"}, {B::Whitespace, " "}, {B::Label, "#1"}}},
+      {"R9600", {{B::Constant, "R9600"}}},
+      {"r9600", {{B::Constant, "r9600"}}},
+      {"R9601", {{B::Identifier, "R9601"}}},
+      {"PRINTS _AT AT_",
+       {{B::Identifier, "PRINTS"},
+        {B::Whitespace, " "},
+        {B::Identifier, "_AT"},
+        {B::Whitespace, " "},
+        {B::Identifier, "AT_"}}},
+      {"x!", {{B::Identifier, "x"}, {B::InvalidChars, "!"}}},
+  });
+}
+
+TEST(BasicTokenizer, DecimalHexadecimalAndBinaryNumbers) {
+  CheckBasic({
+      {"123", {{B::Number, "123"}}},
+      {"12abc", {{B::Number, "12"}, {B::Identifier, "abc"}}},
+      {"1.5", {{B::Number, "1"}, {B::Symbol, "."}, {B::Number, "5"}}},
+      {"&HFF", {{B::Number, "&HFF"}}},
+      {"&h1a9", {{B::Number, "&h1a9"}}},
+      {"&b101", {{B::Number, "&b101"}}},
+      {"&B12", {{B::Number, "&B1"}, {B::Number, "2"}}},
+      {"&HFG", {{B::Number, "&HF"}, {B::Identifier, "G"}}},
+      // The letter alone still makes a number.
+      {"&H", {{B::Number, "&H"}}},
+      {"&b x", {{B::Number, "&b"}, {B::Whitespace, " "}, {B::Identifier, "x"}}},
+      {"&X", {{B::Symbol, "&"}, {B::Identifier, "X"}}},
+      {"& 1", {{B::Symbol, "&"}, {B::Whitespace, " "}, {B::Number, "1"}}},
+  });
+}
+
+TEST(BasicTokenizer, LabelsCommentsAndStrings) {
+  CheckBasic({
+      {"#Start", {{B::Label, "#Start"}}},
+      {"#", {{B::Label, "#"}}},
+      {"#1a#", {{B::Label, "#1a#"}}},
+      {"GOTO #Loop", {{B::Keyword, "GOTO"}, {B::Whitespace, " "}, {B::Label, "#Loop"}}},
+      {"' note", {{B::Comment, "' note"}}},
+      {"x = 1 ' \"q\" 'r\r\n",
+       {{B::Identifier, "x"},
+        {B::Whitespace, " "},
+        {B::Symbol, "="},
+        {B::Whitespace, " "},
+        {B::Number, "1"},
+        {B::Whitespace, " "},
+        {B::Comment, "' \"q\" 'r"},
+        {B::Whitespace, "\r\n"}}},
+      {"\"it's\" x", {{B::String, "\"it's\""}, {B::Whitespace, " "}, {B::Identifier, "x"}}},
+      {"\"\"", {{B::String, "\"\""}}},
+      // Unclosed: a string to the end of the line's text.
+      {"\"open 'x", {{B::String, "\"open 'x"}}},
+      {"\"open\r\n", {{B::String, "\"open"}, {B::Whitespace, "\r\n"}}},
+  });
+}
+
+TEST(BasicTokenizer, SymbolsInvalidCharactersAndWhitespace) {
+  const std::string symbols = "$%()*+,-./:;<=>@[]";
+  BasicPieces expected;
+  for (char c : symbols) expected.emplace_back(B::Symbol, std::string(1, c));
+  const std::string invalid = "!?\\^`{|}~\x7F\xC3";
+  BasicPieces expectedInvalid;
+  for (char c : invalid) expectedInvalid.emplace_back(B::InvalidChars, std::string(1, c));
+  CheckBasic({
+      {symbols, expected},
+      {invalid, expectedInvalid},
+      // Line ends are whitespace like any other control character.
+      {"a \t\r\n", {{B::Identifier, "a"}, {B::Whitespace, " \t\r\n"}}},
+      {"\x01\x1F", {{B::Whitespace, "\x01\x1F"}}},
+      {std::string("a\0b", 3),
+       {{B::Identifier, "a"}, {B::InvalidChars, std::string(1, '\0')}, {B::Identifier, "b"}}},
+  });
+}
+
+TEST(Tokenizers, SampleSourcesShowEveryKind) {
+  const struct {
+    std::string_view sample;
+    TTokenize tokenize;
+    int kinds;
+  } languages[] = {{V2SampleSource(), &TokenizeV2, kV2TokenKindCount},
+                   {BasicSampleSource(), &TokenizeBasic, kBasicTokenKindCount}};
+  for (const auto& language : languages) {
+    std::set<int> kinds;
+    int range = 0;
+    std::istringstream sample{std::string(language.sample)};
+    for (std::string line; std::getline(sample, line);) {
+      const TTokenizedLine tokens = language.tokenize(line, range);
+      for (const TToken& t : tokens.Tokens) kinds.insert(t.Kind);
+      range = tokens.EndRange;
+    }
+    EXPECT_EQ(int(kinds.size()), language.kinds);
+  }
 }
 
 }  // namespace
