@@ -126,6 +126,10 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(const QString& Found, QWidget* Pare
     labelHeight = needed(Shortened(Found, fits));
   }
   lblConfirmation->setFixedSize(labelWidth, qMax(minHeight, labelHeight));
+  // The layouts still hold the label's first height, measured above: without
+  // this the buttons would cover the question's last lines.
+  top->invalidate();
+  layout->invalidate();
   setFixedSize(sizeHint());
 }
 
