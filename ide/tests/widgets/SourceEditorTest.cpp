@@ -29,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -527,7 +526,7 @@ TEST_F(SourceEditorTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
   }
 }
 
-// Changes the immutable flag of Path; false when that cannot be done here.
+// Sets or clears the immutable flag of Path; false when that cannot be done here.
 bool SetImmutable(const QString& Path, bool On) {
   QProcess chattr;
   chattr.start("chattr", {On ? "+i" : "-i", Path});
@@ -542,28 +541,24 @@ TEST_F(SourceEditorTest, WritableFilesInAFolderThatTakesNoNewFileAreSaved) {
   const QString folder = dir.filePath("ro");
   ASSERT_TRUE(QDir().mkdir(folder));
   const QFile::Permissions writable = QFile::permissions(folder);
-  const struct {
-    const char* name;
-    std::function<bool()> lock;
-    std::function<void()> unlock;
-  } ways[] = {
-      {"read-only",
-       [&] { return QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner); },
-       [&] { QFile::setPermissions(folder, writable); }},
-      {"immutable", [&] { return SetImmutable(folder, true); },
-       [&] { SetImmutable(folder, false); }},
-  };
   int tried = 0;
-  for (const auto& way : ways) {
-    SCOPED_TRACE(way.name);
+  for (const bool immutable : {false, true}) {
+    SCOPED_TRACE(immutable ? "immutable" : "read-only");
     const QString source = Write("ro/p.bas", "10 END\n");
     const QString project = Write("ro/p.v2p", "alt\r\n");
     Write("ro/p.v2p.ide", "alt");
     struct Unlock {
-      const std::function<void()>& unlock;
-      ~Unlock() { unlock(); }
-    } unlock{way.unlock};
-    if (!way.lock()) continue;
+      QString folder;
+      QFile::Permissions permissions;
+      bool immutable;
+      ~Unlock() {
+        if (immutable) SetImmutable(folder, false);
+        QFile::setPermissions(folder, permissions);
+      }
+    } unlock{folder, writable, immutable};
+    if (!(immutable ? SetImmutable(folder, true)
+                    : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner)))
+      continue;
     // Root may write a read-only folder anyway.
     if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
       probe.remove();

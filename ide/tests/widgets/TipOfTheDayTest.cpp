@@ -1,6 +1,7 @@
 #include "widgets/mainwindow/TipOfTheDay.h"
 #include "widgets/mainwindow/TipOfTheDayDialog.h"
 
+#include "PumpUntil.h"
 #include "TestApp.h"
 #include "model/files/TipsFile.h"
 
@@ -214,27 +215,17 @@ TEST_F(TipDialogTest, WithoutFileNameTheShippedTipsAreShown) {
 // Return right after the tip shows closes it: the focus starts on the close
 // button, not on the check box (which some platform themes tick with Return).
 TEST_F(TipDialogTest, ReturnAtOnceClosesItAndKeepsTheTipsOn) {
-  int index = 0;
-  bool atStartup = true;
-  QWidget* focus = nullptr;
-  QPushButton* close = nullptr;
-  QTimer keys;
-  keys.setInterval(10);
-  QObject::connect(&keys, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TTipOfTheDayDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !QTest::qWaitForWindowActive(dialog) ||
-        !dialog->isAncestorOf(QApplication::focusWidget()))
-      return;
-    keys.stop();
-    focus = QApplication::focusWidget();
-    close = dialog->btnClose;
-    QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
-  });
-  keys.start();
-  RunTipOfTheDay(nullptr, index, atStartup, Write("eins\nzwei\n"));
-  EXPECT_EQ(focus, close);
-  EXPECT_TRUE(atStartup);
-  EXPECT_EQ(index, 1);
+  TTipOfTheDayDialog dialog;
+  dialog.SetShowAtStartup(true);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(test::PumpUntil([&] { return dialog.isAncestorOf(QApplication::focusWidget()); },
+                              std::chrono::seconds(5)));
+  EXPECT_EQ(QApplication::focusWidget(), dialog.btnClose);
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.ShowAtStartup());
 }
 
 TEST_F(TipDialogTest, RunTakesIndexAndStartupFlagBack) {
