@@ -5,6 +5,8 @@
 #include "model/settings/Options.h"
 #include "model/settings/Settings.h"
 
+#include <QDir>
+
 namespace vexa::ide {
 
 TCommandsModule* CommandsModule = nullptr;
@@ -34,6 +36,15 @@ void SetInitialColors(THighlighterAttributes& Attributes) {
 QString WithoutTrailingSeparator(QString Dir) {
   while (Dir.size() > 1 && Dir.endsWith(QLatin1Char('/'))) Dir.chop(1);
   return Dir;
+}
+
+// The user's own project folder is made when a dialog first opens there; any
+// other missing folder is not.
+bool RunFileDialog(TFileDialog& Dialog) {
+  const QString dir = QDir::cleanPath(QDir(ToLocalSeparators(Dialog.InitialDir)).absolutePath());
+  Dialog.MakeInitialDir =
+      !Dialog.InitialDir.isEmpty() && dir == QDir::cleanPath(options::UserProjectPath());
+  return Dialogs().ExecuteFileDialog(Dialog);
 }
 
 }  // namespace
@@ -118,7 +129,7 @@ bool TCommandsModule::ExecuteInsertModuleDialog(QString& FileName) {
   dlgModuleInsert.InitialDir =
       FileName.isEmpty() ? options::DefaultProjectPath : ExtractFileDir(FileName);
   dlgModuleInsert.FileName.clear();
-  if (!Dialogs().ExecuteFileDialog(dlgModuleInsert)) return false;
+  if (!RunFileDialog(dlgModuleInsert)) return false;
   FileName = dlgModuleInsert.FileName;
   return true;
 }
@@ -133,7 +144,7 @@ bool TCommandsModule::ExecuteSaveDialog(TFileKind Kind, QString& FileName) {
   else if (dialog.InitialDir.isEmpty())  // a new, untitled file
     dialog.InitialDir = options::DefaultProjectPath;
   dialog.FileName = ExtractFileName(FileName);
-  if (!Dialogs().ExecuteFileDialog(dialog)) return false;
+  if (!RunFileDialog(dialog)) return false;
   FileName = dialog.FileName;
   return true;
 }
@@ -153,7 +164,7 @@ void TCommandsModule::FileNewKind(TFileKind Kind) {
 void TCommandsModule::FileOpen() {
   dlgFileOpen.FileName.clear();
   dlgFileOpen.Files.clear();
-  if (!Dialogs().ExecuteFileDialog(dlgFileOpen)) return;
+  if (!RunFileDialog(dlgFileOpen)) return;
   // The next run starts where this one ended.
   dlgFileOpen.InitialDir = ExtractFileDir(dlgFileOpen.FileName);
   const QStringList files = dlgFileOpen.Files;

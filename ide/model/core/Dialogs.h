@@ -30,9 +30,10 @@ struct TFileDialog {
   int FilterIndex = 1;  // 1-based; one outside the filters selects the first
   QString DefaultExt;   // without the dot; added to a name typed without one
   QString InitialDir;
-  QString FileName;          // proposed name; after OK the (first) chosen file
-  QStringList Files;         // after OK every chosen file
-  bool MultiSelect = false;  // open: several files
+  bool MakeInitialDir = false;  // InitialDir is made when missing (the user's project folder)
+  QString FileName;             // proposed name; after OK the (first) chosen file
+  QStringList Files;            // after OK every chosen file
+  bool MultiSelect = false;     // open: several files
 };
 
 class IDialogs {

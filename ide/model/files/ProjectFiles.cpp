@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -123,21 +124,33 @@ std::optional<QStringList> ReadTextLines(const QString& FileName) {
   return lines;
 }
 
+bool WriteWholeFile(const QString& FileName, const QByteArray& Bytes) {
+  QSaveFile file(FileName);
+  // Qt writes in place when the folder refuses the new file with EACCES.
+  file.setDirectWriteFallback(true);
+  errno = 0;
+  if (file.open(QIODevice::WriteOnly)) {
+    if (file.write(Bytes) == Bytes.size()) return file.commit();
+    file.cancelWriting();
+    return false;
+  }
+  // errno still holds why the new file was refused. EPERM comes from an
+  // immutable folder and from mounts that allow no new files.
+  if (errno != EPERM) return false;
+  QFile direct(FileName);
+  if (!direct.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) return false;
+  const bool written = direct.write(Bytes) == Bytes.size() && direct.flush();
+  direct.close();
+  return written && direct.error() == QFileDevice::NoError;
+}
+
 bool WriteTextLines(const QString& FileName, const QStringList& Lines) {
   QString text;
   for (const QString& line : Lines) text += line + QLatin1String("\r\n");
   TTextFormat format;
   format.Encoding = TTextEncoding::Windows1252;
   format.LineEnd = TLineEnd::CRLF;
-  const QByteArray bytes = EncodeText(text, format);
-  QSaveFile file(FileName);
-  file.setDirectWriteFallback(true);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  return WriteWholeFile(FileName, EncodeText(text, format));
 }
 
 QString ResolveFileName(const QString& FileName) {
@@ -376,12 +389,7 @@ QByteArray StateFileBytes(bool SingleModule, const TProjectState& State) {
 void WriteStateFile(const QString& ProjectFileName, bool SingleModule, const TProjectState& State) {
   if (ProjectFileName.isEmpty()) return;
   const QString fileName = StateFileName(ProjectFileName);
-  const QByteArray bytes = StateFileBytes(SingleModule, State);
-  QSaveFile file(fileName);
-  file.setDirectWriteFallback(true);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return;
-  file.cancelWriting();
-  QFile::remove(fileName);
+  if (!WriteWholeFile(fileName, StateFileBytes(SingleModule, State))) QFile::remove(fileName);
 }
 
 }  // namespace vexa::ide

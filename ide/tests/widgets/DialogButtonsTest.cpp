@@ -1,16 +1,20 @@
 #include "widgets/dialogs/DialogButtons.h"
 
+#include "QStringPrinter.h"
 #include "TestApp.h"
 #include "widgets/dialogs/NewProjectOrModuleDialog.h"
+#include "widgets/dialogs/SimulatorInputDialog.h"
 #include "widgets/editor/ConfirmReplaceDialog.h"
 #include "widgets/editor/PrintSourceDialog.h"
 #include "widgets/editor/SearchDialogs.h"
+#include "widgets/mainwindow/TipOfTheDayDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QProxyStyle>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -26,77 +30,78 @@ QPushButton* ButtonWithText(QDialog& Dialog, const QString& Text) {
   return nullptr;
 }
 
-TEST(AddOkCancel, OkIsTheDefaultAndAcceptsOnceAbbrechenRejectsOtherRolesDoNeither) {
-  test::TestApp();
-  for (const char* clicked : {"OK", "Abbrechen", "&Mehr"}) {
-    SCOPED_TRACE(clicked);
-    QDialog dialog;
-    auto* box = new QDialogButtonBox(&dialog);
-    box->addButton(QStringLiteral("&Mehr"), QDialogButtonBox::ActionRole);
-    AddOkCancel(box, &dialog);
-    QSignalSpy accepted(&dialog, &QDialog::accepted);
-    QSignalSpy rejected(&dialog, &QDialog::rejected);
-    dialog.show();
-
-    QPushButton* ok = ButtonWithText(dialog, "OK");
-    QPushButton* cancel = ButtonWithText(dialog, "Abbrechen");
-    ASSERT_NE(ok, nullptr);
-    ASSERT_NE(cancel, nullptr);
-    EXPECT_TRUE(ok->isDefault());
-    EXPECT_FALSE(cancel->isDefault());
-    EXPECT_EQ(box->buttonRole(ok), QDialogButtonBox::AcceptRole);
-    EXPECT_EQ(box->buttonRole(cancel), QDialogButtonBox::RejectRole);
-
-    QTest::mouseClick(ButtonWithText(dialog, clicked), Qt::LeftButton);
-    const bool isOk = QString(clicked) == "OK";
-    const bool isCancel = QString(clicked) == "Abbrechen";
-    EXPECT_EQ(accepted.count(), isOk ? 1 : 0);
-    EXPECT_EQ(rejected.count(), isCancel ? 1 : 0);
-    EXPECT_EQ(dialog.isVisible(), !isOk && !isCancel);
+// A style that sorts button boxes the way one platform does.
+class TButtonLayoutStyle : public QProxyStyle {
+ public:
+  explicit TButtonLayoutStyle(QDialogButtonBox::ButtonLayout Layout)
+      : QProxyStyle(QStringLiteral("Fusion")), layout_(Layout) {}
+  int styleHint(StyleHint Hint, const QStyleOption* Option, const QWidget* Widget,
+                QStyleHintReturn* Return) const override {
+    if (Hint == SH_DialogButtonLayout) return layout_;
+    return QProxyStyle::styleHint(Hint, Option, Widget, Return);
   }
-}
 
-// The buttons of Dialog, shown, from left to right; all stand in one row.
-QList<QPushButton*> ButtonsInARow(QDialog& Dialog) {
-  Dialog.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
-  QList<QPushButton*> buttons = Dialog.findChildren<QPushButton*>();
-  const auto at = [](QPushButton* b) { return b->mapToGlobal(QPoint(0, 0)); };
-  std::sort(buttons.begin(), buttons.end(),
-            [&](QPushButton* a, QPushButton* b) { return at(a).x() < at(b).x(); });
-  for (QPushButton* b : buttons)
-    EXPECT_EQ(at(b).y(), at(buttons[0]).y()) << b->text().toStdString();
-  return buttons;
-}
+ private:
+  QDialogButtonBox::ButtonLayout layout_;
+};
 
-QStringList Captions(const QList<QPushButton*>& Buttons) {
-  QStringList captions;
-  for (QPushButton* b : Buttons) captions << b->text();
-  return captions;
-}
-
-// The replace question and the print options show their buttons in their own
-// order, not sorted by role.
-TEST(ButtonsInTheirOwnOrder, ReplaceQuestionJaNeinAbbrechenAlle) {
+// Every dialog with a button row shows its buttons in one row, in its own
+// order, whichever way the platform sorts button boxes.
+TEST(ButtonRow, EachDialogInItsOwnOrderUnderEveryPlatformLayout) {
   test::TestApp();
-  TConfirmReplaceDialog dialog;
-  dialog.Prepare(QRect(0, 0, 1000, 800), 10, 10, 30, "a");
-  const QList<QPushButton*> buttons = ButtonsInARow(dialog);
-  EXPECT_EQ(Captions(buttons), QStringList({"&Ja", "&Nein", "Abbrechen", "A&lle"}));
-  ASSERT_EQ(buttons.size(), 4);
-  EXPECT_TRUE(buttons[0]->isDefault());
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> make;
+    QStringList captions;
+    int defaultButton;
+  } dialogs[] = {
+      {"Search", [] { return std::make_unique<TTextSearchDialog>(); }, {"OK", "Abbrechen"}, 0},
+      {"Replace", [] { return std::make_unique<TTextReplaceDialog>(); }, {"OK", "Abbrechen"}, 0},
+      {"NewItem",
+       [] { return std::make_unique<TNewProjectOrModuleDialog>(); },
+       {"OK", "Abbrechen"},
+       0},
+      {"Input", [] { return std::make_unique<TSimulatorInputDialog>(); }, {"OK", "Abbrechen"}, 0},
+      {"Print",
+       [] { return std::make_unique<TPrintSourceDialog>(); },
+       {"&Einstellungen...", "OK", "Abbrechen"},
+       1},
+      {"ConfirmReplace",
+       [] { return std::make_unique<TConfirmReplaceDialog>(); },
+       {"&Ja", "&Nein", "Abbrechen", "A&lle"},
+       0},
+      {"TipOfTheDay",
+       [] { return std::make_unique<TTipOfTheDayDialog>(); },
+       {QString::fromUtf8("&Nächster Tip"), QString::fromUtf8("&Schließen")},
+       1},
+  };
+  const QString style = QApplication::style()->name();
+  for (auto layout : {QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout,
+                      QDialogButtonBox::KdeLayout, QDialogButtonBox::GnomeLayout}) {
+    QApplication::setStyle(new TButtonLayoutStyle(layout));
+    for (const auto& d : dialogs) {
+      SCOPED_TRACE(testing::Message() << d.name << " under layout " << layout);
+      std::unique_ptr<QDialog> dialog = d.make();
+      dialog->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+      QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+      const auto at = [](QPushButton* b) { return b->mapToGlobal(QPoint(0, 0)); };
+      std::sort(buttons.begin(), buttons.end(),
+                [&](QPushButton* a, QPushButton* b) { return at(a).x() < at(b).x(); });
+      QStringList captions;
+      for (QPushButton* b : buttons) {
+        captions << b->text();
+        EXPECT_EQ(at(b).y(), at(buttons[0]).y()) << b->text().toStdString();
+      }
+      EXPECT_EQ(captions, d.captions);
+      ASSERT_EQ(buttons.size(), d.captions.size());
+      EXPECT_TRUE(buttons[d.defaultButton]->isDefault());
+    }
+  }
+  QApplication::setStyle(style);
 }
 
-TEST(ButtonsInTheirOwnOrder, PrintOptionsEinstellungenOkAbbrechen) {
-  test::TestApp();
-  TPrintSourceDialog dialog;
-  const QList<QPushButton*> buttons = ButtonsInARow(dialog);
-  EXPECT_EQ(Captions(buttons), QStringList({"&Einstellungen...", "OK", "Abbrechen"}));
-  ASSERT_EQ(buttons.size(), 3);
-  EXPECT_TRUE(buttons[1]->isDefault());
-}
-
-// The dialogs whose buttons come from AddOkCancel.
+// The dialogs whose buttons come from OkCancelButtons.
 struct DialogCase {
   const char* name;
   std::function<std::unique_ptr<QDialog>()> make;
@@ -110,10 +115,8 @@ TEST_P(OkCancelDialogs, OkAcceptsAndAbbrechenRejects) {
     SCOPED_TRACE(clicked);
     std::unique_ptr<QDialog> dialog = GetParam().make();
     dialog->show();
-    QPushButton* ok = ButtonWithText(*dialog, "OK");
-    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(ButtonWithText(*dialog, "OK"), nullptr);
     ASSERT_NE(ButtonWithText(*dialog, "Abbrechen"), nullptr);
-    EXPECT_TRUE(ok->isDefault());
     QTest::mouseClick(ButtonWithText(*dialog, clicked), Qt::LeftButton);
     EXPECT_EQ(dialog->result(), QString(clicked) == "OK" ? QDialog::Accepted : QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());

@@ -478,7 +478,8 @@ TEST_F(SearchControllerTest, FirstQuestionIsPlacedByItsFrame) {
 
 // The question for a match wider than the editor stands on the area and shows
 // the whole found text, wrapped inside a long identifier too; a text too long
-// for the screen is shown shortened in the middle, the buttons on the screen.
+// for the screen is shown shortened in the middle, the buttons on the screen
+// and apart from the question.
 TEST_F(SearchControllerTest, QuestionForALongMatchStaysOnTheAreaAndCanBeRead) {
   const QRect area(form_->mapToGlobal(QPoint(0, 0)), form_->size());
   const QRect screen = form_->screen()->availableGeometry();
@@ -493,16 +494,20 @@ TEST_F(SearchControllerTest, QuestionForALongMatchStaysOnTheAreaAndCanBeRead) {
     Select(0, 0);
     TSearchController search(editor_, form_);
     AcceptSearch(found, "y");
-    QRect frame, label;
+    QRect frame, label, labelOnScreen;
     QList<QRect> buttons;
     QString shown;
     QFont font;
+    int gap = 0;
     handlers_.push_back([&](QDialog& dialog) {
       auto& confirm = dynamic_cast<TConfirmReplaceDialog&>(dialog);
       confirm.show();
       EXPECT_TRUE(QTest::qWaitForWindowExposed(&confirm));
       frame = confirm.frameGeometry();
       label = confirm.lblConfirmation->contentsRect();
+      labelOnScreen = QRect(confirm.lblConfirmation->mapToGlobal(QPoint(0, 0)),
+                            confirm.lblConfirmation->size());
+      gap = confirm.layout()->spacing();
       shown = confirm.lblConfirmation->text();
       font = confirm.lblConfirmation->font();
       for (QPushButton* b : confirm.findChildren<QPushButton*>())
@@ -518,7 +523,11 @@ TEST_F(SearchControllerTest, QuestionForALongMatchStaysOnTheAreaAndCanBeRead) {
     EXPECT_TRUE(screen.contains(frame))
         << "screen " << screen.height() << ", frame " << frame.top() << ".." << frame.bottom();
     ASSERT_EQ(buttons.size(), 4);
-    for (const QRect& b : buttons) EXPECT_TRUE(screen.contains(b));
+    for (const QRect& b : buttons) {
+      EXPECT_TRUE(screen.contains(b));
+      // Below the question, a gap between.
+      EXPECT_GE(b.top() - labelOnScreen.bottom() - 1, gap);
+    }
     // The text as laid out in the label fits it.
     const QRect needed = QFontMetrics(font).boundingRect(label, Qt::TextWordWrap, shown);
     EXPECT_LE(needed.width(), label.width());

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -525,38 +526,60 @@ TEST_F(SourceEditorTest, SaveAsksBeforeOverwritingAnotherProgramsChange) {
   }
 }
 
-// Writable files in a folder that cannot be written are saved in place: the
-// source, the project file and the state file.
-TEST_F(SourceEditorTest, WritableFilesInAReadOnlyFolderAreSaved) {
+// Sets or clears the immutable flag of Path; false when that cannot be done here.
+bool SetImmutable(const QString& Path, bool On) {
+  QProcess chattr;
+  chattr.start("chattr", {On ? "+i" : "-i", Path});
+  return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit &&
+         chattr.exitCode() == 0;
+}
+
+// Writable files in a folder that takes no new file are saved in place: the
+// source, the project file and the state file; a folder without write
+// permission (EACCES) and an immutable one (EPERM).
+TEST_F(SourceEditorTest, WritableFilesInAFolderThatTakesNoNewFileAreSaved) {
   const QString folder = dir.filePath("ro");
   ASSERT_TRUE(QDir().mkdir(folder));
-  const QString source = Write("ro/p.bas", "10 END\n");
-  const QString project = Write("ro/p.v2p", "alt\r\n");
-  Write("ro/p.v2p.ide", "alt");
   const QFile::Permissions writable = QFile::permissions(folder);
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-  struct Restore {
-    QString folder;
-    QFile::Permissions permissions;
-    ~Restore() { QFile::setPermissions(folder, permissions); }
-  } restore{folder, writable};
-  if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
-    probe.remove();
-    GTEST_SKIP() << "this user (root) may write the read-only folder anyway";
-  }
-  auto editor = Open(source, TFileKind::BasicProject);
-  QTest::keyClicks(editor->Control(), "5 REM");
-  QTest::keyClick(editor->Control(), Qt::Key_Return);
-  EXPECT_TRUE(editor->Save());
-  EXPECT_TRUE(dialogs->calls.empty());
-  EXPECT_EQ(Read(source), "5 REM\n10 END\n");
-  editor->Close();
+  int tried = 0;
+  for (const bool immutable : {false, true}) {
+    SCOPED_TRACE(immutable ? "immutable" : "read-only");
+    const QString source = Write("ro/p.bas", "10 END\n");
+    const QString project = Write("ro/p.v2p", "alt\r\n");
+    Write("ro/p.v2p.ide", "alt");
+    struct Unlock {
+      QString folder;
+      QFile::Permissions permissions;
+      bool immutable;
+      ~Unlock() {
+        if (immutable) SetImmutable(folder, false);
+        QFile::setPermissions(folder, permissions);
+      }
+    } unlock{folder, writable, immutable};
+    if (!(immutable ? SetImmutable(folder, true)
+                    : QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner)))
+      continue;
+    // Root may write a read-only folder anyway.
+    if (QFile probe(folder + "/probe"); probe.open(QIODevice::WriteOnly)) {
+      probe.remove();
+      continue;
+    }
+    ++tried;
+    auto editor = Open(source, TFileKind::BasicProject);
+    QTest::keyClicks(editor->Control(), "5 REM");
+    QTest::keyClick(editor->Control(), Qt::Key_Return);
+    EXPECT_TRUE(editor->Save());
+    EXPECT_TRUE(dialogs->calls.empty());
+    EXPECT_EQ(Read(source), "5 REM\n10 END\n");
+    editor->Close();
 
-  EXPECT_TRUE(WriteTextLines(project, {"neu"}));
-  EXPECT_EQ(Read(project), "neu\r\n");
-  const TProjectState state{{{"main", {3}}}, {}};
-  WriteStateFile(project, false, state);
-  EXPECT_EQ(Read(project + ".ide"), StateFileBytes(false, state));
+    EXPECT_TRUE(WriteTextLines(project, {"neu"}));
+    EXPECT_EQ(Read(project), "neu\r\n");
+    const TProjectState state{{{"main", {3}}}, {}};
+    WriteStateFile(project, false, state);
+    EXPECT_EQ(Read(project + ".ide"), StateFileBytes(false, state));
+  }
+  if (tried == 0) GTEST_SKIP() << "no folder here refuses new files to this user";
 }
 
 TEST_F(SourceEditorTest, FocusInstallsHandlersAndALateFocusLossLeavesTheNextEditors) {

@@ -1,6 +1,7 @@
 #include "widgets/mainwindow/TipOfTheDay.h"
 #include "widgets/mainwindow/TipOfTheDayDialog.h"
 
+#include "PumpUntil.h"
 #include "TestApp.h"
 #include "model/files/TipsFile.h"
 
@@ -32,13 +33,17 @@ TEST(TipOfTheDay, ColorBarWidthKeptWithinItsRange) {
   }
 }
 
-// Colours that tell the painted parts apart.
+// A dark theme's colours, with others that tell the painted parts apart.
 QPalette DistinctPalette() {
   QPalette palette;
+  palette.setColor(QPalette::Window, QColor(40, 40, 40));
+  palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+  palette.setColor(QPalette::Base, QColor(30, 30, 30));
+  palette.setColor(QPalette::Text, QColor(230, 230, 230));
   palette.setColor(QPalette::Dark, QColor(10, 20, 30));            // bar, line, frame top-left
   palette.setColor(QPalette::Light, QColor(240, 230, 220));        // frame bottom-right
   palette.setColor(QPalette::ToolTipBase, QColor(250, 250, 200));  // info area
-  palette.setColor(QPalette::Text, QColor(200, 0, 0));             // heading and tip
+  palette.setColor(QPalette::ToolTipText, QColor(200, 0, 0));      // heading and tip
   return palette;
 }
 
@@ -77,18 +82,24 @@ TEST(TipOfTheDay, PaintsFrameBarLineBitmapAndTexts) {
       }
   EXPECT_GT(bitmapPixels, 100);
 
-  // Heading between the top and the line, tip text below the line.
-  auto textPixels = [&](int top, int bottom) {
+  // Heading between the top and the line, tip text below the line, both in
+  // the info text colour, never in the theme's light window text.
+  auto textPixels = [&](int top, int bottom, QPalette::ColorRole role = QPalette::NoRole) {
     int n = 0;
     for (int y = top; y < bottom; ++y)
       for (int x = 62; x < 388; ++x)
-        if (at(x, y) != p.color(QPalette::ToolTipBase)) ++n;
+        if (role == QPalette::NoRole ? at(x, y) != p.color(QPalette::ToolTipBase)
+                                     : at(x, y) == p.color(role))
+          ++n;
     return n;
   };
   EXPECT_GT(textPixels(18, 50), 50);
   EXPECT_EQ(textPixels(1, 17), 0);
   EXPECT_GT(textPixels(58, 80), 10);
   EXPECT_EQ(textPixels(100, 196), 0);
+  EXPECT_GT(textPixels(18, 50, QPalette::ToolTipText), 20);
+  EXPECT_GT(textPixels(58, 80, QPalette::ToolTipText), 5);
+  EXPECT_EQ(textPixels(18, 80, QPalette::Text), 0);
 }
 
 TEST(TipOfTheDay, LongTipIsWrappedInsideItsRectangle) {
@@ -199,6 +210,22 @@ TEST_F(TipDialogTest, WithoutFileNameTheShippedTipsAreShown) {
   EXPECT_EQ(dialog.FileName(), DefaultTipsFileName());
   EXPECT_NE(dialog.TipOfTheDay1->Tip(), kErrorText);
   EXPECT_TRUE(dialog.btnNextTip->isEnabled());
+}
+
+// Return right after the tip shows closes it: the focus starts on the close
+// button, not on the check box (which some platform themes tick with Return).
+TEST_F(TipDialogTest, ReturnAtOnceClosesItAndKeepsTheTipsOn) {
+  TTipOfTheDayDialog dialog;
+  dialog.SetShowAtStartup(true);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  ASSERT_TRUE(test::PumpUntil([&] { return dialog.isAncestorOf(QApplication::focusWidget()); },
+                              std::chrono::seconds(5)));
+  EXPECT_EQ(QApplication::focusWidget(), dialog.btnClose);
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(dialog.ShowAtStartup());
 }
 
 TEST_F(TipDialogTest, RunTakesIndexAndStartupFlagBack) {

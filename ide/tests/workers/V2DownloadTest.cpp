@@ -35,17 +35,13 @@ class SteppingClock final : public platform::Clock {
     now += step;
     return value;
   }
-  void sleep(std::uint32_t ms) override {
-    sleeps.push_back(ms);
-    now += ms;
-  }
+  void sleep(std::uint32_t ms) override { now += ms; }
   platform::LocalTime localTime() override { return {}; }
 
   // After the 2510 ms of waits before the transfer, 300 ms short of the
   // wrap-around: the counter wraps before the first report is due.
   std::uint32_t now = 0xFFFFF506u;
   std::uint32_t step = 100;
-  std::vector<std::uint32_t> sleeps;
 };
 
 // Port kPort is the device at Path while it lives.
@@ -110,15 +106,14 @@ TEST_F(V2DownloadTest, SendsTheImageWithTheStatusTextsInOrder) {
     expected
         << QStringLiteral("Übertrage Anwenderprogramm in die Vexa Unit (%1 % fertig)").arg(percent);
   EXPECT_EQ(statuses, expected);
+  // The dialogue's steps and waits are the link's (download/tests/LinkTest.cpp);
+  // here what the IDE's sequence leaves: no end command, the board in its
+  // loaded state at the fast speed.
   ASSERT_TRUE(board.recording().waitForEvent("program-vmc", 2s));
   EXPECT_EQ(board.recording().image("program"), image);
-  // No end command: the board is left in its loaded state at the fast speed.
   EXPECT_EQ(board.recording().events(),
             (std::vector<std::string>{"switch-speed", "identify", "erase-vmc", "load-vmc",
                                       "program-vmc"}));
-  std::vector<std::uint32_t> sleeps{10};
-  sleeps.insert(sleeps.end(), 25, 100);
-  EXPECT_EQ(clock.sleeps, sleeps);
   EXPECT_TRUE(PortIsFree(board.path()));
 }
 

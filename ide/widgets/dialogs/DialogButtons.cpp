@@ -1,17 +1,26 @@
 #include "widgets/dialogs/DialogButtons.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 namespace vexa::ide {
 
-void AddOkCancel(QDialogButtonBox* Box, QDialog* Dialog) {
-  QPushButton* ok = Box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  Box->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+QHBoxLayout* ButtonRow(const QList<QPushButton*>& Buttons, QWidget* Left) {
+  auto* row = new QHBoxLayout;
+  if (Left) row->addWidget(Left);
+  row->addStretch(1);
+  for (QPushButton* button : Buttons) row->addWidget(button);
+  return row;
+}
+
+TOkCancel OkCancelButtons(QDialog* Dialog) {
+  auto* ok = new QPushButton(QStringLiteral("OK"), Dialog);
+  auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), Dialog);
   ok->setDefault(true);
-  QObject::connect(Box, &QDialogButtonBox::accepted, Dialog, &QDialog::accept);
-  QObject::connect(Box, &QDialogButtonBox::rejected, Dialog, &QDialog::reject);
+  QObject::connect(ok, &QPushButton::clicked, Dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, Dialog, &QDialog::reject);
+  return {ok, cancel};
 }
 
 }  // namespace vexa::ide

@@ -1,14 +1,27 @@
 #pragma once
 
-// The OK and Abbrechen buttons of the IDE's dialogs, made one way.
+// The button rows of the IDE's dialogs, made one way.
+
+#include <QList>
 
 class QDialog;
-class QDialogButtonBox;
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
 
 namespace vexa::ide {
 
-// Adds "OK" (the default button; accepts Dialog) and "Abbrechen" (rejects it)
-// to Box. Buttons of other roles may stand in the same box.
-void AddOkCancel(QDialogButtonBox* Box, QDialog* Dialog);
+// Buttons in one row at the right, in the order given under every platform
+// theme (a QDialogButtonBox would sort them by role, each platform its own
+// way). Left, when given, stands at the row's left end.
+QHBoxLayout* ButtonRow(const QList<QPushButton*>& Buttons, QWidget* Left = nullptr);
+
+// "OK" (the default button; accepts Dialog) and "Abbrechen" (rejects it), for
+// a row of ButtonRow.
+struct TOkCancel {
+  QPushButton* Ok;
+  QPushButton* Cancel;
+};
+TOkCancel OkCancelButtons(QDialog* Dialog);
 
 }  // namespace vexa::ide

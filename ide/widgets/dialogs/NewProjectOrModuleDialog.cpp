@@ -3,7 +3,6 @@
 #include "model/core/VexaIntfs.h"
 #include "widgets/dialogs/DialogButtons.h"
 
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -24,12 +23,11 @@ TNewProjectOrModuleDialog::TNewProjectOrModuleDialog(QWidget* Parent) : QDialog(
   }
   items_[0]->setChecked(true);
 
-  auto* buttons = new QDialogButtonBox(this);
-  AddOkCancel(buttons, this);
+  const TOkCancel buttons = OkCancelButtons(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rgProjectOrModule);
-  layout->addWidget(buttons);
+  layout->addLayout(ButtonRow({buttons.Ok, buttons.Cancel}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

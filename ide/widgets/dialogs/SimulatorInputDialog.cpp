@@ -3,13 +3,12 @@
 #include "model/core/Helpers.h"
 #include "model/core/Services.h"
 #include "model/projects/BasicProject.h"
+#include "widgets/dialogs/DialogButtons.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vexa::ide {
@@ -32,20 +31,14 @@ TSimulatorInputDialog::TSimulatorInputDialog(QWidget* Parent) : QDialog(Parent) 
   cbValue_->setInsertPolicy(QComboBox::NoInsert);
   cbValue_->addItems(HistoryList());
   label->setBuddy(cbValue_);
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
-  ok_->setDefault(true);
-  cancel_ = new QPushButton(QStringLiteral("Abbrechen"), this);
-  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  const TOkCancel buttons = OkCancelButtons(this);
+  ok_ = buttons.Ok;
+  cancel_ = buttons.Cancel;
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label);
   layout->addWidget(cbValue_);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow({ok_, cancel_}));
   setFixedSize(sizeHint());
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/editor/ConfirmReplaceDialog.h"
 
 #include "model/text/SearchEngine.h"
+#include "widgets/dialogs/DialogButtons.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -75,9 +76,6 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(const QString& Found, QWidget* Pare
   const int minHeight = qMax(2 * metrics.lineSpacing(), iconSize);
   lblConfirmation->setFixedSize(labelWidth, minHeight);
 
-  // A plain row: a button box would sort them by their roles.
-  auto* row = new QHBoxLayout;
-  row->addStretch(1);
   const struct {
     const char* caption;
     int result;
@@ -87,7 +85,6 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(const QString& Found, QWidget* Pare
     const int result = answers[i].result;
     connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
     if (result == Yes) button->setDefault(true);
-    row->addWidget(button);
     buttons_[i] = button;
   }
 
@@ -96,7 +93,7 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(const QString& Found, QWidget* Pare
   top->addWidget(lblConfirmation, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addLayout(row);
+  layout->addLayout(ButtonRow({buttons_[0], buttons_[1], buttons_[2], buttons_[3]}));
 
   // The height the question needs; the found text may differ in case.
   const auto needed = [&](const QString& Text) {
@@ -129,6 +126,10 @@ TConfirmReplaceDialog::TConfirmReplaceDialog(const QString& Found, QWidget* Pare
     labelHeight = needed(Shortened(Found, fits));
   }
   lblConfirmation->setFixedSize(labelWidth, qMax(minHeight, labelHeight));
+  // The layouts still hold the label's first height, measured above: without
+  // this the buttons would cover the question's last lines.
+  top->invalidate();
+  layout->invalidate();
   setFixedSize(sizeHint());
 }
 

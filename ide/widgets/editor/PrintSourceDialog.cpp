@@ -2,6 +2,7 @@
 
 #include "model/core/Helpers.h"
 #include "model/settings/Options.h"
+#include "widgets/dialogs/DialogButtons.h"
 #include "widgets/editor/SourcePrinter.h"
 
 #include <QCheckBox>
@@ -63,18 +64,10 @@ TPrintSourceDialog::TPrintSourceDialog(QWidget* Parent) : QDialog(Parent) {
   top->addWidget(margins);
   top->addLayout(checks);
 
-  // A plain row: a button box would sort them by their roles.
   btnPrinterSetup = new QPushButton(QStringLiteral("&Einstellungen..."), this);
   btnPrinterSetup->setObjectName(QStringLiteral("btnPrinterSetup"));
   btnPrinterSetup->setEnabled(false);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (QPushButton* button : {btnPrinterSetup, ok, cancel}) buttons->addWidget(button);
+  const TOkCancel buttons = OkCancelButtons(this);
   connect(btnPrinterSetup, &QPushButton::clicked, this, [this] {
     if (!printer_) return;
     // The printer is chosen here (or a PDF file), with its page set-up.
@@ -85,7 +78,7 @@ TPrintSourceDialog::TPrintSourceDialog(QWidget* Parent) : QDialog(Parent) {
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow({btnPrinterSetup, buttons.Ok, buttons.Cancel}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -6,7 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,13 +93,12 @@ TTextSearchDialog::TTextSearchDialog(QWidget* Parent) : QDialog(Parent) {
   groups->addWidget(optionsBox);
   groups->addWidget(rgSearchDirection);
 
-  auto* buttons = new QDialogButtonBox(this);
-  AddOkCancel(buttons, this);
+  const TOkCancel buttons = OkCancelButtons(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(textGrid_);
   layout->addLayout(groups);
-  layout->addWidget(buttons);
+  layout->addLayout(ButtonRow({buttons.Ok, buttons.Cancel}));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

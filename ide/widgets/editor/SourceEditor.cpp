@@ -3,6 +3,7 @@
 #include "model/commands/CommandsModule.h"
 #include "model/core/Helpers.h"
 #include "model/core/Services.h"
+#include "model/files/ProjectFiles.h"
 #include "model/settings/Options.h"
 #include "widgets/editor/EditorFormSheet.h"
 #include "widgets/editor/SourceEditorForm.h"
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QTabWidget>
 
 namespace vexa::ide {
@@ -182,11 +182,7 @@ bool TSourceEditor::LoadFile() {
 bool TSourceEditor::WriteFile(const QString& FileName) {
   TTextFormat format = textFormat_;
   const QByteArray bytes = EncodeText(WholeText(Control()), format);
-  QSaveFile file(FileName);
-  // In a folder that cannot be written, the file itself is written in place.
-  file.setDirectWriteFallback(true);
-  if (!refused_ && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-      file.commit()) {
+  if (!refused_ && WriteWholeFile(FileName, bytes)) {
     textFormat_ = format;
     diskFile_ = FileName;
     diskHash_ = HashOf(bytes);

@@ -30,10 +30,10 @@ QColor SystemColor(const QPalette& Palette, int Index) {
 }
 
 enum : int {
-  kWindowText = 8,
   kAppWorkspace = 12,
   kButtonShadow = 16,
   kButtonHighlight = 20,
+  kInfoText = 23,
   kInfoBackground = 24,
 };
 
@@ -91,7 +91,8 @@ void TTipOfTheDay::paintEvent(QPaintEvent*) {
 
   QFont heading(QStringLiteral("Times New Roman"), 14, QFont::Bold);
   painter.setFont(heading);
-  painter.setPen(SystemColor(pal, kWindowText));
+  // The info area's own text colour: a dark theme's window text is light.
+  painter.setPen(SystemColor(pal, kInfoText));
   painter.drawText(QRect(colorBarWidth_ + kHeadingLeft, kHeadingTop, w, h),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                    QStringLiteral("Wussten Sie schon..."));

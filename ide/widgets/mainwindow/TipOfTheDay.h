@@ -7,7 +7,8 @@
 namespace vexa::ide {
 
 // Draws one tip: a workspace-coloured bar with the bulb on the left, the
-// heading and the word-wrapped tip on an info-coloured area. Takes no mouse.
+// heading and the word-wrapped tip in the info text colour on the info
+// background. Takes no mouse.
 class TTipOfTheDay : public QWidget {
   Q_OBJECT
 

@@ -1,9 +1,9 @@
 #include "widgets/mainwindow/TipOfTheDayDialog.h"
 
 #include "model/files/TipsFile.h"
+#include "widgets/dialogs/DialogButtons.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -29,16 +29,14 @@ TTipOfTheDayDialog::TTipOfTheDayDialog(QWidget* Owner) : QDialog(Owner) {
   btnClose = new QPushButton(QStringLiteral("&Schließen"), this);
   btnClose->setObjectName(QStringLiteral("btnClose"));
   btnClose->setDefault(true);
+  // Return right after the dialog opens closes it, whatever a check box does
+  // with Return under the platform theme.
+  btnClose->setFocus();
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(cbShowTipsStartup);
-  buttons->addStretch();
-  buttons->addWidget(btnNextTip);
-  buttons->addWidget(btnClose);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(TipOfTheDay1);
-  layout->addLayout(buttons);
+  layout->addLayout(ButtonRow({btnNextTip, btnClose}, cbShowTipsStartup));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(btnNextTip, &QPushButton::clicked, this, &TTipOfTheDayDialog::NextTip);
