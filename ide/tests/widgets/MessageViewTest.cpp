@@ -292,6 +292,16 @@ TEST_F(MessageViewFormTest, AnErrorRowIsRedAndOnlyTheCurrentRowHasTheArrow) {
   EXPECT_GT(RedPixels(1), 0);
   EXPECT_GT(MarkPixels(0), 0);
   EXPECT_EQ(MarkPixels(1), 0);
+  // Under a dark desktop the red stands on white; the current row keeps the desktop's highlight.
+  QPalette dark(QColor(60, 60, 60), QColor(40, 40, 40));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  List()->setPalette(dark);
+  EXPECT_GT(RedPixels(1), 0);
+  const QImage image = List()->viewport()->grab().toImage();
+  const QPoint inside(TMessageDelegate::kMargin + 1, 1);
+  EXPECT_EQ(image.pixelColor(RowRect(1).topLeft() + inside), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(RowRect(0).topLeft() + inside),
+            List()->palette().color(QPalette::Highlight));
   viewer_->SetCurrentIndex(1);
   QCoreApplication::processEvents();
   EXPECT_EQ(MarkPixels(0), 0);

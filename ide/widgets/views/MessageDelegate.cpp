@@ -1,5 +1,7 @@
 #include "widgets/views/MessageDelegate.h"
 
+#include "widgets/shared/PaletteColors.h"
+
 #include <QPainter>
 
 namespace vexa::ide {
@@ -14,12 +16,12 @@ QSize TMessageDelegate::sizeHint(const QStyleOptionViewItem& Option, const QMode
 void TMessageDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                              const QModelIndex& Index) const {
   const QRect cell = Option.rect;
-  const QPalette& palette = Option.palette;
   const int row = Index.row();
+  const Ref<IVexaMessage> message = FView->GetMessage(row);
   Painter->save();
 
   const QRect margin(cell.left(), cell.top(), std::min(kMargin, cell.width()), cell.height());
-  Painter->fillRect(margin, palette.color(QPalette::Base));
+  Painter->fillRect(margin, Option.palette.color(QPalette::Base));
   if (row == FView->GetCurrentIndex() && !FArrow.isNull())
     Painter->drawPixmap(cell.left() + 4, cell.top() + (cell.height() - FArrow.height()) / 2,
                         FArrow);
@@ -27,6 +29,10 @@ void TMessageDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opti
   const QRect text(QPoint(cell.left() + kMargin, cell.top()), cell.bottomRight());
   const bool selected = Option.state.testFlag(QStyle::State_Selected);
   const bool focused = selected && Option.state.testFlag(QStyle::State_HasFocus);
+  // The error red is made for a light row: it goes on the paper's colours, except in the focused
+  // row, which keeps the desktop's highlight pair.
+  const bool red = !focused && message && message->GetKind() == TMessageKind::Error;
+  const QPalette palette = red ? PaperPalette(Option.palette) : Option.palette;
   QColor background = palette.color(QPalette::Base);
   if (focused)
     background = palette.color(QPalette::Highlight);
@@ -34,11 +40,11 @@ void TMessageDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opti
     background = palette.color(QPalette::Button);
   Painter->fillRect(text, background);
 
-  if (const Ref<IVexaMessage> message = FView->GetMessage(row)) {
+  if (message) {
     QColor color = palette.color(QPalette::Text);
     if (focused)
       color = palette.color(QPalette::HighlightedText);
-    else if (message->GetKind() == TMessageKind::Error)
+    else if (red)
       color = QColor::fromRgb(kErrorColor);
     else if (selected)
       color = palette.color(QPalette::ButtonText);
