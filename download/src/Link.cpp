@@ -23,7 +23,8 @@ bool Link::cancelled() { return fail(texts_.canceled()); }
 
 bool Link::open(const std::string& portName, const std::string& devicePath) {
   portName_ = portName;
-  if (!port_.open(devicePath)) return fail(texts_.cannotOpen(portName_, port_.lastError()));
+  if (!port_.open(devicePath))
+    return fail(texts_.cannotOpen(portName_, devicePath, port_.lastError()));
   return true;
 }
 

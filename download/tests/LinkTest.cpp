@@ -115,7 +115,7 @@ TEST_F(LinkSteps, FailedSetUpClosesThePortWithTheStepThatFailed) {
     EXPECT_FALSE(link.isOpen());
   }
   EXPECT_FALSE(link.open("COM8", "/nonexistent/tty"));
-  EXPECT_EQ(messages.errors().back(), "open COM8 " + std::to_string(ENOENT));
+  EXPECT_EQ(messages.errors().back(), "open COM8 /nonexistent/tty " + std::to_string(ENOENT));
 }
 
 // Each step that can block for long ends soon after cancel() from another

@@ -14,8 +14,9 @@ namespace vexa::download::testing {
 // Short texts that show which message came and with what.
 class TestTexts final : public EngineTexts {
  public:
-  std::string cannotOpen(const std::string& port, int error) const override {
-    return "open " + port + " " + std::to_string(error);
+  std::string cannotOpen(const std::string& port, const std::string& device,
+                         int error) const override {
+    return "open " + port + " " + device + " " + std::to_string(error);
   }
   std::string cannotSetup(const std::string& port, const char* call, int error) const override {
     return "setup " + port + " " + call + " " + std::to_string(error);

@@ -2,15 +2,23 @@
 
 #include "vexa/platform/CancelSignal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -48,14 +56,169 @@ int millisecondsUntil(Clock::time_point deadline) {
   return static_cast<int>(std::chrono::ceil<Milliseconds>(left).count());
 }
 
+// The number after prefix in name ("ttyUSB12": 12), -1 when the rest is not
+// a number.
+long suffixNumber(std::string_view name, std::string_view prefix) {
+  if (!name.starts_with(prefix)) return -1;
+  const std::string_view digits = name.substr(prefix.size());
+  if (digits.empty() || digits.size() > 6) return -1;
+  long number = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// The ttyUSB<n> devices of the folder, then the ttyACM<n> ones, each by n.
+// An entry counts when it leads to something (a link to a device included).
+std::vector<std::string> presentDevices(const std::string& folder) {
+  constexpr std::string_view kPrefixes[] = {"ttyUSB", "ttyACM"};
+  std::vector<std::tuple<std::size_t, long, std::string>> found;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      for (std::size_t kind = 0; kind < std::size(kPrefixes); ++kind) {
+        const long number = suffixNumber(entry->d_name, kPrefixes[kind]);
+        if (number < 0) continue;
+        std::string path = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) found.emplace_back(kind, number, std::move(path));
+      }
+    }
+    ::closedir(dir);
+  }
+  std::ranges::sort(found);
+  std::vector<std::string> paths;
+  for (auto& entry : found) paths.push_back(std::move(std::get<2>(entry)));
+  return paths;
+}
+
+// The devices the VEXA_COM<N> variables name, by N (unset and empty ones left out).
+std::map<int, std::string> fixedDevices() {
+  constexpr std::string_view kPrefix = "VEXA_COM";
+  std::map<int, std::string> fixed;
+  for (char** variable = environ; variable != nullptr && *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    const std::size_t equals = entry.find('=');
+    if (equals == std::string_view::npos || equals + 1 == entry.size()) continue;
+    const std::string_view name = entry.substr(0, equals);
+    const long number = suffixNumber(name, kPrefix);
+    // getenv("VEXA_COM3") does not find VEXA_COM03.
+    if (number < 1 || name[kPrefix.size()] == '0') continue;
+    fixed.emplace(static_cast<int>(number), std::string(entry.substr(equals + 1)));
+  }
+  return fixed;
+}
+
+// A device path and, when it leads to a file, that file: two paths name the
+// same device when they are equal or lead to the same file.
+struct NamedDevice {
+  std::string path;
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  static NamedDevice of(const std::string& path) {
+    NamedDevice named{path};
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+      named.exists = true;
+      named.device = info.st_dev;
+      named.inode = info.st_ino;
+    }
+    return named;
+  }
+  bool same(const NamedDevice& other) const {
+    return path == other.path ||
+           (exists && other.exists && device == other.device && inode == other.inode);
+  }
+};
+
+std::string groupName(gid_t gid) {
+  std::vector<char> buffer(4096);
+  group entry{};
+  group* result = nullptr;
+  while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &result) == ERANGE &&
+         buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (result != nullptr && result->gr_name != nullptr) return result->gr_name;
+  return std::to_string(gid);
+}
+
 }  // namespace
+
+std::string serialDeviceFolder() {
+  std::string folder = "/dev";
+  if (const char* value = std::getenv("VEXA_DEV_DIR"); value != nullptr && *value != '\0')
+    folder = value;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::vector<std::string> serialDevicePaths(int count) {
+  std::vector<std::string> paths;
+  if (count < 1) return paths;
+  const std::string folder = serialDeviceFolder();
+  const std::map<int, std::string> fixed = fixedDevices();
+  std::vector<NamedDevice> named;
+  for (const auto& [number, path] : fixed) named.push_back(NamedDevice::of(path));
+  auto isNamed = [&named](const std::string& path) {
+    const NamedDevice candidate = NamedDevice::of(path);
+    return std::ranges::any_of(named,
+                               [&candidate](const NamedDevice& n) { return n.same(candidate); });
+  };
+
+  std::vector<std::string> found;
+  for (const std::string& path : presentDevices(folder))
+    if (!isNamed(path)) found.push_back(path);
+  std::size_t nextFound = 0;
+  int nextS = 2;
+  auto nextDevice = [&]() -> std::string {
+    if (nextFound < found.size()) return found[nextFound++];
+    for (;; ++nextS) {
+      std::string path = folder + "/ttyS" + std::to_string(nextS);
+      if (!isNamed(path)) {
+        ++nextS;
+        return path;
+      }
+    }
+  };
+  for (int n = 1; n <= count; ++n) {
+    if (const auto it = fixed.find(n); it != fixed.end()) {
+      paths.push_back(it->second);
+    } else if (n <= 2) {
+      paths.push_back(folder + "/ttyS" + std::to_string(n - 1));
+    } else {
+      paths.push_back(nextDevice());
+    }
+  }
+  return paths;
+}
 
 std::string serialDevicePath(int portNumber) {
   if (portNumber < 1) return {};
-  const std::string name = "VEXA_COM" + std::to_string(portNumber);
-  if (const char* value = std::getenv(name.c_str()); value != nullptr && *value != '\0')
-    return value;
-  return "/dev/ttyS" + std::to_string(portNumber - 1);
+  return serialDevicePaths(portNumber).back();
+}
+
+SerialRefusalReason explainOpenFailure(const std::string& devicePath, int error) {
+  SerialRefusalReason reason;
+  switch (error) {
+    case EACCES:
+    case EPERM: {
+      reason.kind = SerialRefusal::NoPermission;
+      struct stat info {};
+      constexpr mode_t kGroupReadWrite = S_IRGRP | S_IWGRP;
+      if (!devicePath.empty() && ::stat(devicePath.c_str(), &info) == 0 &&
+          (info.st_mode & kGroupReadWrite) == kGroupReadWrite)
+        reason.group = groupName(info.st_gid);
+      break;
+    }
+    case EBUSY: reason.kind = SerialRefusal::Busy; break;
+    case ENOENT: reason.kind = SerialRefusal::Missing; break;
+    case EIO: reason.kind = SerialRefusal::NoResponse; break;
+    default: break;
+  }
+  return reason;
 }
 
 termios LineSettings::attributes() const {

@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -119,22 +122,99 @@ using SerialPortRead = PortOnPty;
 using SerialPortHangUp = PortOnPty;
 using SerialPortWrite = PortOnPty;
 
-TEST(SerialDevicePath, EnvironmentOverridesTheDefaultDevice) {
+// A scratch folder the serial layer looks in instead of /dev while it lives.
+class DeviceFolder {
+ public:
+  DeviceFolder() { std::filesystem::create_directories(path_); }
+  ~DeviceFolder() { std::filesystem::remove_all(path_); }
+  std::string path(const std::string& name) const { return (path_ / name).string(); }
+  void link(const std::string& name, const std::string& target) const {
+    std::filesystem::create_symlink(target, path_ / name);
+  }
+  void file(const std::string& name) const { std::ofstream(path_ / name) << ""; }
+
+ private:
+  std::filesystem::path path_ =
+      std::filesystem::temp_directory_path() / ("vexa-dev-" + std::to_string(::getpid()));
+  ScopedEnv env_{"VEXA_DEV_DIR", path_.c_str()};
+};
+
+TEST(SerialDevicePath, FirstTwoPortsThenTheAdaptersPresentThenTheOtherPorts) {
+  PtyPair pty;
+  REQUIRE_PTY(pty);
+  DeviceFolder dev;
+  dev.link("ttyUSB0", pty.path());
+  for (const char* name : {"ttyUSB10", "ttyUSB9", "ttyACM0", "ttyUSB", "ttyUSBx1", "ttyS0"})
+    dev.file(name);
+  dev.link("ttyACM1", "/nonexistent/tty");
+  const std::string otherLink =
+      std::filesystem::temp_directory_path().string() + "/vexa-byid-" + std::to_string(::getpid());
+  std::filesystem::create_symlink(dev.path("ttyUSB9"), otherLink);
+  auto d = [&dev](const char* name) { return dev.path(name); };
+
   struct Case {
-    int port;
-    const char* env;  // value of VEXA_COM<port>, nullptr for unset
-    std::string expected;
+    std::vector<std::pair<std::string, std::string>> env;  // VEXA_COM<N> variables
+    std::vector<std::string> expected;                     // COM1..COM8
   } const cases[] = {
-      {1, nullptr, "/dev/ttyS0"}, {2, nullptr, "/dev/ttyS1"},
-      {8, nullptr, "/dev/ttyS7"}, {2, "/dev/pts/7", "/dev/pts/7"},
-      {3, "", "/dev/ttyS2"},      {0, nullptr, ""},
-      {-1, nullptr, ""},
+      {{},
+       {d("ttyS0"), d("ttyS1"), d("ttyUSB0"), d("ttyUSB9"), d("ttyUSB10"), d("ttyACM0"), d("ttyS2"),
+        d("ttyS3")}},
+      {{{"VEXA_COM3", d("ttyACM0")}},
+       {d("ttyS0"), d("ttyS1"), d("ttyACM0"), d("ttyUSB0"), d("ttyUSB9"), d("ttyUSB10"), d("ttyS2"),
+        d("ttyS3")}},
+      {{{"VEXA_COM1", otherLink}, {"VEXA_COM5", "/dev/pts/77"}, {"VEXA_COM4", ""}},
+       {otherLink, d("ttyS1"), d("ttyUSB0"), d("ttyUSB10"), "/dev/pts/77", d("ttyACM0"), d("ttyS2"),
+        d("ttyS3")}},
+      {{{"VEXA_COM6", d("ttyS2")}},
+       {d("ttyS0"), d("ttyS1"), d("ttyUSB0"), d("ttyUSB9"), d("ttyUSB10"), d("ttyS2"), d("ttyACM0"),
+        d("ttyS3")}},
   };
   for (const Case& c : cases) {
-    const std::string name = "VEXA_COM" + std::to_string(c.port);
-    ScopedEnv env(name.c_str(), c.env);
-    EXPECT_EQ(serialDevicePath(c.port), c.expected) << "port " << c.port;
+    std::vector<std::unique_ptr<ScopedEnv>> env;
+    for (const auto& [name, value] : c.env)
+      env.push_back(std::make_unique<ScopedEnv>(name.c_str(), value.c_str()));
+    EXPECT_EQ(serialDevicePaths(8), c.expected) << "case " << (&c - cases);
+    EXPECT_EQ(serialDevicePath(5), c.expected[4]);
   }
+  std::filesystem::remove(otherLink);
+  EXPECT_EQ(serialDevicePath(0), "");
+  EXPECT_EQ(serialDevicePath(-1), "");
+  SerialPort port;
+  ASSERT_TRUE(port.openPort(3)) << port.lastError();
+  EXPECT_EQ(port.devicePath(), d("ttyUSB0"));
+  ScopedEnv noFolder("VEXA_DEV_DIR", nullptr);
+  EXPECT_EQ(serialDevicePath(1), "/dev/ttyS0");
+}
+
+TEST(SerialOpenFailure, ReasonFromTheErrorAndTheGroupThatMayReadAndWrite) {
+  DeviceFolder dev;
+  dev.file("ttyUSB0");
+  const std::string device = dev.path("ttyUSB0");
+  ASSERT_EQ(::chown(device.c_str(), static_cast<uid_t>(-1), ::getegid()), 0);
+  const group* own = ::getgrgid(::getegid());
+  const std::string groupName = own != nullptr ? own->gr_name : std::to_string(::getegid());
+  struct Case {
+    int error;
+    mode_t mode;
+    SerialRefusal kind;
+    std::string group;
+  } const cases[] = {
+      {EACCES, 0660, SerialRefusal::NoPermission, groupName},
+      {EPERM, 0660, SerialRefusal::NoPermission, groupName},
+      {EACCES, 0640, SerialRefusal::NoPermission, ""},
+      {EACCES, 0606, SerialRefusal::NoPermission, ""},
+      {EBUSY, 0660, SerialRefusal::Busy, ""},
+      {ENOENT, 0660, SerialRefusal::Missing, ""},
+      {EIO, 0660, SerialRefusal::NoResponse, ""},
+      {ENOTTY, 0660, SerialRefusal::Other, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chmod(device.c_str(), c.mode), 0);
+    const SerialRefusalReason reason = explainOpenFailure(device, c.error);
+    EXPECT_EQ(reason.kind, c.kind) << c.error << " " << std::oct << c.mode;
+    EXPECT_EQ(reason.group, c.group) << c.error << " " << std::oct << c.mode;
+  }
+  EXPECT_EQ(explainOpenFailure(dev.path("ttyUSB1"), EACCES).group, "");
 }
 
 TEST(SerialPortOpen, FailuresCarryTheErrorNumber) {

@@ -5,6 +5,7 @@
 #include "model/core/TextCodec.h"
 #include "model/libraries/VexaMessage.h"
 #include "model/settings/Options.h"
+#include "model/workers/SerialPorts.h"
 
 #include "vexa/platform/SerialPort.h"
 
@@ -296,10 +297,9 @@ void TQuorin::RunDownload(int Port) {
   const int length = library_->CodeLength() + library_->SysCodeLength();
   PostMessage(false, QStringLiteral("Übertrage %1 Byte(s) zur Vexa Unit...").arg(length));
   platform::SerialPort port;
-  if (!port.openPort(Port)) {
-    PostMessage(true, QStringLiteral("Konnte die Schnittstelle COM%1 nicht öffnen: Fehlercode %2!")
-                          .arg(Port)
-                          .arg(port.lastError()));
+  const std::string device = platform::serialDevicePath(Port);
+  if (!port.open(device)) {
+    PostMessage(true, CannotOpenText(QStringLiteral("COM%1").arg(Port), device, port.lastError()));
     return;
   }
   const std::int32_t r = library_->Download(port.nativeHandle());

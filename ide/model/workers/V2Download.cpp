@@ -1,7 +1,7 @@
 #include "model/workers/V2Download.h"
 
+#include "model/workers/SerialPorts.h"
 #include "vexa/download/Protocol.h"
-#include "vexa/platform/SerialPort.h"
 
 #include <string>
 
@@ -16,9 +16,9 @@ const char* const kTransferError =
 // The link's failures as the IDE words them (UTF-8).
 class TDownloadTexts final : public download::LinkTexts {
  public:
-  std::string cannotOpen(const std::string& port, int error) const override {
-    return "Konnte die Schnittstelle " + port + " nicht öffnen: Fehlercode " +
-           std::to_string(error) + "!";
+  std::string cannotOpen(const std::string& port, const std::string& device,
+                         int error) const override {
+    return CannotOpenText(QString::fromStdString(port), device, error).toStdString();
   }
   std::string cannotSetup(const std::string&, const char* call, int error) const override {
     return "Konnte die Schnittstelle nicht einstellen: Fehlercode " + std::to_string(error) +
@@ -112,20 +112,6 @@ bool TV2Download::Transfer(int Port, const std::vector<std::uint8_t>& Image) {
   if (!sent) return false;
   Status(transferStatus(100));
   return true;
-}
-
-bool SerialPortAvailable(int Port) {
-  platform::SerialPort port;
-  if (!port.openPort(Port)) return false;
-  port.close();
-  return true;
-}
-
-std::vector<int> OpenableSerialPorts(int Count) {
-  std::vector<int> ports;
-  for (int n = 1; n <= Count; ++n)
-    if (SerialPortAvailable(n)) ports.push_back(n);
-  return ports;
 }
 
 }  // namespace vexa::ide

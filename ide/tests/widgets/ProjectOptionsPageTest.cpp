@@ -5,21 +5,27 @@
 #include "TempSettings.h"
 #include "TestApp.h"
 #include "model/settings/Options.h"
-#include "model/workers/V2Download.h"
+#include "model/workers/SerialPorts.h"
 
 #include <vexa/platform/SerialPort.h>
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -77,7 +83,9 @@ class ProjectOptionsPage : public testing::Test {
   test::TTempSettings temp;
 };
 
-bool AllPorts(int) { return true; }
+std::vector<TSerialPortState> AllPorts(int Count) {
+  return std::vector<TSerialPortState>(std::size_t(Count), {"/dev/ttyS9", 0});
+}
 
 TEST_F(ProjectOptionsPage, TheDelayLoadsRoundedToTenthsAndIsStoredAsShown) {
   struct Case {
@@ -129,18 +137,8 @@ TEST_F(ProjectOptionsPage, CheckBoxAndPortGoToTheirLanguagesOptions) {
   EXPECT_FALSE(v2.rbCOM[1]->isChecked()) << "one port at a time";
 }
 
-TEST_F(ProjectOptionsPage, PortCaptionsAndOnlyPortsThatOpenAreEnabled) {
-  TProjectOptionsPage page(false, nullptr, [](int N) { return N % 2 == 0; });
-  for (int n = 1; n <= 8; ++n) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(page.rbCOM[n - 1]->text(), QStringLiteral("COM &%1").arg(n));
-    EXPECT_EQ(page.rbCOM[n - 1]->isEnabled(), n % 2 == 0);
-  }
-}
-
 TEST_F(ProjectOptionsPage, AStoredPortThatDoesNotExistLeavesNoneCheckedAndOkStoresMinusOne) {
   ScopedEnv missing("VEXA_COM3", "/nonexistent/vexa-tty");
-  EXPECT_FALSE(SerialPortAvailable(3));
   options::DownloadComV2 = 3;
   TProjectOptionsPage page(false);
   page.Load();
@@ -151,26 +149,47 @@ TEST_F(ProjectOptionsPage, AStoredPortThatDoesNotExistLeavesNoneCheckedAndOkStor
   EXPECT_EQ(options::DownloadComV2, -1);
 }
 
-TEST_F(ProjectOptionsPage, APortTheSerialLayerOpensIsOfferedAndAHeldOneIsNot) {
+// Each number shows its device beside its button; one that does not open is
+// disabled and says why. The serial layer looks in a scratch folder.
+TEST_F(ProjectOptionsPage, EachPortShowsItsDeviceAndWhyItCannotBeOpened) {
   Pty pty;
   ASSERT_FALSE(pty.Path().empty());
-  ScopedEnv device("VEXA_COM5", pty.Path());
-  EXPECT_TRUE(SerialPortAvailable(5));
-  EXPECT_TRUE(SerialPortAvailable(5)) << "the probe closed the port again";
-  options::DownloadComBASIC = 5;
+  QTemporaryDir dev;
+  ScopedEnv folder("VEXA_DEV_DIR", dev.path().toStdString());
+  ASSERT_TRUE(QFile::link(QString::fromStdString(pty.Path()), dev.filePath("ttyUSB0")));
+  const QString dash = QString::fromUtf8(" – ");
+  auto device = [&dev](const char* Name) { return dev.filePath(QString::fromLatin1(Name)); };
+  options::DownloadComBASIC = 3;
   {
     TProjectOptionsPage page(true);
     page.Load();
-    EXPECT_TRUE(page.rbCOM[4]->isEnabled());
-    EXPECT_TRUE(page.rbCOM[4]->isChecked());
-    page.Apply();
-    EXPECT_EQ(options::DownloadComBASIC, 5);
+    EXPECT_EQ(page.rbCOM[2]->text(), "COM &3");
+    EXPECT_TRUE(page.rbCOM[2]->isEnabled());
+    EXPECT_TRUE(page.rbCOM[2]->isChecked());
+    EXPECT_EQ(page.lblCOM[2]->text(), device("ttyUSB0"));
+    EXPECT_FALSE(page.rbCOM[0]->isEnabled());
+    EXPECT_EQ(page.lblCOM[0]->text(), device("ttyS0") + dash + "nicht vorhanden");
+    EXPECT_EQ(page.lblCOM[3]->text(), device("ttyS2") + dash + "nicht vorhanden");
   }
   platform::SerialPort holder;
-  ASSERT_TRUE(holder.openPort(5));
-  EXPECT_FALSE(SerialPortAvailable(5));
-  TProjectOptionsPage page(true);
-  EXPECT_FALSE(page.rbCOM[4]->isEnabled());
+  ASSERT_TRUE(holder.openPort(3));
+  TProjectOptionsPage held(true);
+  EXPECT_FALSE(held.rbCOM[2]->isEnabled());
+  EXPECT_EQ(held.lblCOM[2]->text(), device("ttyUSB0") + dash + "belegt");
+
+  // Refused for permission: the group when it may read and write the device.
+  const std::string file = device("ttyUSB1").toStdString();
+  std::ofstream{file};
+  ASSERT_EQ(::chown(file.c_str(), uid_t(-1), ::getegid()), 0);
+  ::chmod(file.c_str(), 0660);
+  const group* own = ::getgrgid(::getegid());
+  const QString group = own ? QString::fromUtf8(own->gr_name) : QString::number(::getegid());
+  TProjectOptionsPage refused(true, nullptr, [&file](int Count) {
+    return std::vector<TSerialPortState>(std::size_t(Count), {file, EACCES});
+  });
+  EXPECT_FALSE(refused.rbCOM[0]->isEnabled());
+  EXPECT_EQ(refused.lblCOM[0]->text(),
+            device("ttyUSB1") + dash + "keine Berechtigung (Gruppe " + group + ")");
 }
 
 TEST_F(ProjectOptionsPage, TheLabelShowsSecondsInTheUsersLocale) {

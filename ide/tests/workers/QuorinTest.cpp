@@ -552,7 +552,9 @@ TEST_F(QuorinTest, ASilentBoardOrAMissingPortIsReportedAndThePortClosed) {
   TPortDevice missing("/nonexistent/vexa-port");
   ASSERT_TRUE(Rest(TQuorin::TState::Ready, [&] { quorin_->CompileAndDownload(); }));
   ASSERT_TRUE(manual_->PumpUntil([&] { return seen_.texts.size() >= 3; }, 5s));
-  EXPECT_EQ(seen_.texts.last(), "Konnte die Schnittstelle COM7 nicht öffnen: Fehlercode 2!");
+  EXPECT_EQ(seen_.texts.last(),
+            "Konnte die Schnittstelle COM7 nicht öffnen: Fehlercode 2! "
+            "(/nonexistent/vexa-port: nicht vorhanden)");
 }
 
 }  // namespace

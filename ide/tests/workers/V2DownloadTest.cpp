@@ -1,3 +1,4 @@
+#include "model/workers/SerialPorts.h"
 #include "model/workers/V2Download.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,15 @@
 #include "vexa/platform/SerialPort.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,12 +155,30 @@ TEST_F(V2DownloadTest, FailuresEndWithTheirTextAndAClosedPort) {
   }
 }
 
-TEST_F(V2DownloadTest, APortThatCannotBeOpenedIsNamed) {
+TEST_F(V2DownloadTest, APortThatCannotBeOpenedIsNamedWithItsDeviceAndTheReason) {
   TPortDevice device("/nonexistent/tty");
   EXPECT_FALSE(download.Run(kPort, Image(40)));
   EXPECT_EQ(statuses,
-            QStringList{QStringLiteral("Konnte die Schnittstelle COM3 nicht öffnen: Fehlercode %1!")
+            QStringList{QStringLiteral("Konnte die Schnittstelle COM3 nicht öffnen: "
+                                       "Fehlercode %1! (/nonexistent/tty: nicht vorhanden)")
                             .arg(ENOENT)});
+
+  // Refused for permission: the group is named only when it may read and write.
+  QTemporaryDir dir;
+  const std::string file = (dir.path() + QStringLiteral("/ttyUSB0")).toStdString();
+  std::ofstream{file};
+  ASSERT_EQ(::chown(file.c_str(), uid_t(-1), ::getegid()), 0);
+  const group* own = ::getgrgid(::getegid());
+  const QString group = own ? QString::fromUtf8(own->gr_name) : QString::number(::getegid());
+  const QString start =
+      QStringLiteral("Konnte die Schnittstelle COM3 nicht öffnen: Fehlercode 13! (") +
+      QString::fromStdString(file);
+  ::chmod(file.c_str(), 0660);
+  EXPECT_EQ(CannotOpenText(QStringLiteral("COM3"), file, EACCES),
+            start + QStringLiteral(": keine Berechtigung; Zugriff hat die Gruppe ") + group + ')');
+  ::chmod(file.c_str(), 0604);
+  EXPECT_EQ(CannotOpenText(QStringLiteral("COM3"), file, EACCES),
+            start + QStringLiteral(": keine Berechtigung; dieser Benutzer hat keinen Zugriff)"));
 }
 
 TEST_F(V2DownloadTest, NoImageSendsNothing) {
@@ -188,20 +213,26 @@ TEST_F(V2DownloadTest, CancelEndsABlockedDownloadSilently) {
   EXPECT_TRUE(PortIsFree(board.path()));
 }
 
-TEST(SerialPortsTest, OnlyThePortsTheSerialLayerOpensAreListedAndLeftClosed) {
+TEST(SerialPortsTest, EachPortHasItsDeviceAndOpensOnlyWhenFreeAndIsLeftClosed) {
   boardemu::PtyLink pty;
   if (!pty.open()) GTEST_SKIP() << "no pseudo-terminal can be opened here";
   for (int n : {1, 2, 4}) ::setenv(("VEXA_COM" + std::to_string(n)).c_str(), "/nonexistent/tty", 1);
   TPortDevice device(pty.path());
-  EXPECT_FALSE(SerialPortAvailable(2));
-  EXPECT_TRUE(SerialPortAvailable(3));
-  EXPECT_EQ(OpenableSerialPorts(4), std::vector<int>{3});
-  EXPECT_EQ(OpenableSerialPorts(4), std::vector<int>{3}) << "the probe closed the port again";
-  EXPECT_EQ(OpenableSerialPorts(2), std::vector<int>{});
+  auto errors = [] {
+    std::vector<std::pair<std::string, int>> seen;
+    for (const TSerialPortState& s : SerialPortStates(4)) seen.emplace_back(s.Device, s.Error);
+    return seen;
+  };
+  const std::vector<std::pair<std::string, int>> expected = {{"/nonexistent/tty", ENOENT},
+                                                             {"/nonexistent/tty", ENOENT},
+                                                             {pty.path(), 0},
+                                                             {"/nonexistent/tty", ENOENT}};
+  EXPECT_EQ(errors(), expected);
+  EXPECT_EQ(errors(), expected) << "the probe closed the port again";
   {
     platform::SerialPort holder;
     ASSERT_TRUE(holder.openPort(3));
-    EXPECT_EQ(OpenableSerialPorts(4), std::vector<int>{}) << "a held port is not offered";
+    EXPECT_EQ(errors()[2].second, EBUSY) << "a held port is not offered";
   }
   for (int n : {1, 2, 4}) ::unsetenv(("VEXA_COM" + std::to_string(n)).c_str());
 }

@@ -1,7 +1,6 @@
 #include "widgets/options/ProjectOptionsPage.h"
 
 #include "model/settings/Options.h"
-#include "model/workers/V2Download.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,13 +13,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <vector>
+#include <cerrno>
 
 namespace vexa::ide {
 
-TProjectOptionsPage::TProjectOptionsPage(bool ForBASIC, QWidget* Parent,
-                                         const std::function<bool(int)>& Available)
+TProjectOptionsPage::TProjectOptionsPage(bool ForBASIC, QWidget* Parent, const TPortProbe& Ports)
     : TCustomDialogPage(Parent), ForBASIC(ForBASIC) {
   setObjectName(QStringLiteral("ProjectOptionsPage"));
   setWindowTitle(QStringLiteral("Projekt"));
@@ -44,20 +41,25 @@ TProjectOptionsPage::TProjectOptionsPage(bool ForBASIC, QWidget* Parent,
   gbDownload->setObjectName(QStringLiteral("gbDownload"));
   ports_ = new QButtonGroup(this);
   auto* grid = new QGridLayout(gbDownload);
-  std::vector<int> available;
-  if (Available) {
-    for (int n = 1; n <= kPortCount; ++n)
-      if (Available(n)) available.push_back(n);
-  } else {
-    available = OpenableSerialPorts(kPortCount);
-  }
+  grid->setColumnStretch(1, 1);
+  const std::vector<TSerialPortState> states =
+      Ports ? Ports(kPortCount) : SerialPortStates(kPortCount);
   for (int n = 1; n <= kPortCount; ++n) {
+    const TSerialPortState state =
+        std::size_t(n) <= states.size() ? states[std::size_t(n - 1)] : TSerialPortState{{}, ENOENT};
     auto* button = new QRadioButton(QStringLiteral("COM &%1").arg(n), gbDownload);
     button->setObjectName(QStringLiteral("rbCOM%1").arg(n));
-    button->setEnabled(std::ranges::find(available, n) != available.end());
+    button->setEnabled(state.Available());
     ports_->addButton(button, n);
-    grid->addWidget(button, (n - 1) / 4, (n - 1) % 4);
+    QString text = QString::fromStdString(state.Device);
+    if (!state.Available())
+      text += QString::fromUtf8(" – ") + OpenFailureReason(state.Device, state.Error, true);
+    auto* device = new QLabel(text, gbDownload);
+    device->setObjectName(QStringLiteral("lblCOM%1").arg(n));
+    grid->addWidget(button, n - 1, 0);
+    grid->addWidget(device, n - 1, 1);
     rbCOM[std::size_t(n - 1)] = button;
+    lblCOM[std::size_t(n - 1)] = device;
   }
 
   auto* delayRow = new QHBoxLayout;

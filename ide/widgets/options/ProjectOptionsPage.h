@@ -3,10 +3,12 @@
 // The "Projekt" page of the V2 and BASIC option dialogs: background
 // compilation with its delay, and the serial port of the download.
 
+#include "model/workers/SerialPorts.h"
 #include "widgets/options/CustomDialogPage.h"
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -25,10 +27,13 @@ class TProjectOptionsPage : public TCustomDialogPage {
   static constexpr int kMinDelay = 2;  // x 100 ms
   static constexpr int kMaxDelay = 30;
 
-  // The port buttons the model can open are enabled (OpenableSerialPorts);
-  // Available, when given, decides instead, asked once per port.
+  using TPortProbe = std::function<std::vector<TSerialPortState>(int Count)>;
+
+  // Each port button shows its device beside it; the ports that open now are
+  // enabled, the others show why not. Ports, when given, tells the ports'
+  // states instead of SerialPortStates.
   explicit TProjectOptionsPage(bool ForBASIC, QWidget* Parent = nullptr,
-                               const std::function<bool(int)>& Available = {});
+                               const TPortProbe& Ports = {});
 
   void Apply() override;
   void Load() override;
@@ -42,6 +47,8 @@ class TProjectOptionsPage : public TCustomDialogPage {
   QLabel* lblDelay = nullptr;
   QGroupBox* gbDownload = nullptr;
   std::array<QRadioButton*, kPortCount> rbCOM{};
+  // The device of each port, and the reason when it cannot be opened.
+  std::array<QLabel*, kPortCount> lblCOM{};
 
  private:
   void UpdateDelayLabel();

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "vexa/platform/SerialPort.h"
+
 namespace vexa::vx2dl {
 
 namespace {
@@ -151,8 +153,37 @@ std::string usageText(unsigned char language) {
   return text;
 }
 
-std::string EngineMessages::cannotOpen(const std::string& port, int error) const {
-  return formatMessage(language_, kCannotOpen, port.c_str(), error);
+std::string openFailureNote(unsigned char language, const std::string& device, int error) {
+  if (device.empty()) return {};
+  const bool german = language == kGerman;
+  const platform::SerialRefusalReason reason = platform::explainOpenFailure(device, error);
+  std::string why;
+  switch (reason.kind) {
+    case platform::SerialRefusal::NoPermission:
+      if (reason.group.empty()) {
+        why = german ? "keine Berechtigung; dieser Benutzer hat keinen Zugriff"
+                     : "no permission; this user has no access";
+      } else {
+        why = german ? "keine Berechtigung; Zugriff hat die Gruppe " + reason.group
+                     : "no permission; group " + reason.group + " has access";
+      }
+      break;
+    case platform::SerialRefusal::Busy: why = german ? "belegt" : "in use"; break;
+    case platform::SerialRefusal::Missing: why = german ? "nicht vorhanden" : "not present"; break;
+    case platform::SerialRefusal::NoResponse:
+      why = german ? "Geraet antwortet nicht" : "device does not respond";
+      break;
+    case platform::SerialRefusal::Other: break;
+  }
+  return "(" + device + (why.empty() ? "" : ": " + why) + ")";
+}
+
+std::string EngineMessages::cannotOpen(const std::string& port, const std::string& device,
+                                       int error) const {
+  std::string text = formatMessage(language_, kCannotOpen, port.c_str(), error);
+  if (const std::string note = openFailureNote(language_, device, error); !note.empty())
+    text += " " + note;
+  return text;
 }
 
 std::string EngineMessages::cannotSetup(const std::string& port, const char* call,

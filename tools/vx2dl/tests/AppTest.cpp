@@ -109,7 +109,7 @@ TEST_F(Vx2dlApp, InfoPrintsTheThreeReplies) {
 TEST_F(Vx2dlApp, InfoOnAPortThatCannotOpenFailsOnce) {
   ScopedEnv device("VEXA_COM2", "/nonexistent/tty");
   EXPECT_EQ(run({"info"}), kExitTransferFailed);
-  const std::string error = "Could not open COM2 - error code 2\n";
+  const std::string error = "Could not open COM2 - error code 2 (/nonexistent/tty: not present)\n";
   EXPECT_EQ(out.str(), kBannerText + error);
 }
 

@@ -175,8 +175,8 @@ TEST_F(DownloadEngine, PortThatCannotOpenGivesOneMessageAndNoReply) {
     std::string device;
     std::string error;
   } const cases[] = {
-      {"/nonexistent/tty", "Could not open COM2 - error code 2"},
-      {dir.write("plain", "x"), "Could not open COM2 - error code 25"},
+      {"/nonexistent/tty", "Could not open COM2 - error code 2 (/nonexistent/tty: not present)"},
+      {dir.write("plain", "x"), "Could not open COM2 - error code 25 (" + dir.file("plain") + ")"},
   };
   for (const Case& c : cases) {
     log.entries.clear();
@@ -190,7 +190,8 @@ TEST_F(DownloadEngine, PortThatCannotOpenGivesOneMessageAndNoReply) {
   log.entries.clear();
   ScopedEnv device("VEXA_COM4", "/nonexistent/tty");
   EXPECT_EQ(engine.QueryInfo(TVX2Downloader::cmdInfo1), "");
-  EXPECT_EQ(log.errors(), std::vector<std::string>{"Konnte die COM4 nicht oeffnen - Fehlercode 2"});
+  EXPECT_EQ(log.errors(), std::vector<std::string>{"Konnte die COM4 nicht oeffnen - Fehlercode 2 "
+                                                   "(/nonexistent/tty: nicht vorhanden)"});
 }
 
 enum class Operation { Program, ZapOS };

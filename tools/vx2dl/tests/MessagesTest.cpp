@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
 
 namespace vexa::vx2dl {
 namespace {
@@ -68,6 +75,44 @@ TEST(Vx2dlMessages, EveryTextIsPresentAndPlainAscii) {
     EXPECT_STRNE(messageFormat(kEnglish, static_cast<MessageId>(id)),
                  messageFormat(kGerman, static_cast<MessageId>(id)));
   }
+}
+
+// The open failure names the device and why, the group only when it may
+// read and write the device.
+TEST(Vx2dlMessages, AnOpenFailureNamesTheDeviceAndTheReasonInBothLanguages) {
+  testing::TempDir dir;
+  const std::string device = dir.write("ttyUSB0", "");
+  ASSERT_EQ(::chown(device.c_str(), static_cast<uid_t>(-1), ::getegid()), 0);
+  const group* own = ::getgrgid(::getegid());
+  const std::string group = own != nullptr ? own->gr_name : std::to_string(::getegid());
+  struct Case {
+    mode_t mode;
+    int error;
+    std::string english, german;  // after "error code N " / "Fehlercode N "
+  } const cases[] = {
+      {0660, EACCES, "(" + device + ": no permission; group " + group + " has access)",
+       "(" + device + ": keine Berechtigung; Zugriff hat die Gruppe " + group + ")"},
+      {0600, EPERM, "(" + device + ": no permission; this user has no access)",
+       "(" + device + ": keine Berechtigung; dieser Benutzer hat keinen Zugriff)"},
+      {0660, EBUSY, "(" + device + ": in use)", "(" + device + ": belegt)"},
+      {0660, ENOENT, "(" + device + ": not present)", "(" + device + ": nicht vorhanden)"},
+      {0660, EIO, "(" + device + ": device does not respond)",
+       "(" + device + ": Geraet antwortet nicht)"},
+      {0660, ENOTTY, "(" + device + ")", "(" + device + ")"},
+  };
+  EngineMessages messages;
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chmod(device.c_str(), c.mode), 0);
+    const std::string code = std::to_string(c.error);
+    messages.setLanguage(kEnglish);
+    EXPECT_EQ(messages.cannotOpen("COM3", device, c.error),
+              "Could not open COM3 - error code " + code + " " + c.english);
+    messages.setLanguage(kGerman);
+    EXPECT_EQ(messages.cannotOpen("COM3", device, c.error),
+              "Konnte die COM3 nicht oeffnen - Fehlercode " + code + " " + c.german);
+  }
+  EXPECT_EQ(messages.cannotOpen("COM0", "", ENOENT),
+            "Konnte die COM0 nicht oeffnen - Fehlercode 2");
 }
 
 TEST(Vx2dlUsage, LinesOfBothLanguages) {

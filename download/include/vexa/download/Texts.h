@@ -10,7 +10,9 @@ namespace vexa::download {
 class LinkTexts {
  public:
   virtual ~LinkTexts() = default;
-  virtual std::string cannotOpen(const std::string& port, int error) const = 0;
+  // device: the path the port stands for (empty when it stands for none).
+  virtual std::string cannotOpen(const std::string& port, const std::string& device,
+                                 int error) const = 0;
   // call: the step that failed, "GetCommState()" or "SetCommState()".
   virtual std::string cannotSetup(const std::string& port, const char* call, int error) const = 0;
   virtual std::string readError(int error) const = 0;

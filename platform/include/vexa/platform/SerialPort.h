@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct pollfd;
 struct termios;
@@ -13,9 +14,30 @@ namespace vexa::platform {
 
 class CancelSignal;
 
-// Device of port number N ("COM" N): the value of the environment variable
-// VEXA_COM<N> when it is set and not empty, else /dev/ttyS<N-1>. Empty for N < 1.
+// The folder the serial devices are looked up in: /dev, or the value of the
+// environment variable VEXA_DEV_DIR when it is set and not empty.
+std::string serialDeviceFolder();
+
+// The devices of port numbers 1..count ("COM" N), looked up afresh:
+// - VEXA_COM<N>, when set and not empty, names the device of number N;
+// - COM1 and COM2 are ttyS0 and ttyS1 of the folder;
+// - the other numbers, in order, take the ttyUSB<n> devices present in the
+//   folder, then the ttyACM<n> ones, each in the order of n (links count),
+//   then ttyS2, ttyS3 and so on. A device a VEXA_COM variable names, by its
+//   path or through a link, is not taken again.
+std::vector<std::string> serialDevicePaths(int count);
+// The device of one port number; empty for N < 1.
 std::string serialDevicePath(int portNumber);
+
+// Why a device did not open, from the open's errno value.
+enum class SerialRefusal { Other, NoPermission, Busy, Missing, NoResponse };
+struct SerialRefusalReason {
+  SerialRefusal kind = SerialRefusal::Other;
+  // NoPermission: the device's group when that group may read and write it,
+  // else empty (then only other users have access).
+  std::string group;
+};
+SerialRefusalReason explainOpenFailure(const std::string& devicePath, int error);
 
 // Time-outs in milliseconds, in the manner of a serial driver:
 // - a read ends when all bytes arrived, when the total time

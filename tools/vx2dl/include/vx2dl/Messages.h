@@ -77,12 +77,18 @@ std::string usageText(unsigned char language);
 
 extern const char* const kBanner;
 
+// The device a port stands for and why it did not open, in plain ASCII, for
+// the end of the open failure: "(/dev/ttyUSB0: no permission; group dialout
+// has access)". Empty without a device.
+std::string openFailureNote(unsigned char language, const std::string& device, int error);
+
 // The download engine's texts in the language set here.
 class EngineMessages final : public vexa::download::EngineTexts {
  public:
   void setLanguage(unsigned char language) { language_ = language; }
 
-  std::string cannotOpen(const std::string& port, int error) const override;
+  std::string cannotOpen(const std::string& port, const std::string& device,
+                         int error) const override;
   std::string cannotSetup(const std::string& port, const char* call, int error) const override;
   std::string readError(int error) const override;
   std::string writeError(int error) const override;
