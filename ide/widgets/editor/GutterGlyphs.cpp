@@ -38,35 +38,30 @@ QImage MakeGlyph(int Index) {
     p.setBrush(color);
     p.drawPolygon(points, 7);
   };
+  auto breakpoint = [&] {
+    p.setPen(Qt::darkRed);
+    p.setBrush(red);
+    p.drawEllipse(dot);
+  };
   switch (marker) {
     case 1:  // spare: an outlined arrow
       arrow(Qt::white);
       break;
     case LineMarkerBreakpointCode:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
+      breakpoint();
       p.setPen(QPen(Qt::white, 1.5));
       p.drawLine(QPointF(3, 7.5), QPointF(5, 9.5));
       p.drawLine(QPointF(5, 9.5), QPointF(8, 5));
       break;
     case LineMarkerBreakpointNoCode:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
+      breakpoint();
       p.setPen(QPen(Qt::white, 1.5));
       p.drawLine(QPointF(3.5, 5.5), QPointF(7.5, 9.5));
       p.drawLine(QPointF(7.5, 5.5), QPointF(3.5, 9.5));
       break;
-    case LineMarkerBreakpointUnknown:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
-      break;
+    case LineMarkerBreakpointUnknown: breakpoint(); break;
     case LineMarkerExecutionBreakpoint:
-      p.setPen(Qt::darkRed);
-      p.setBrush(red);
-      p.drawEllipse(dot);
+      breakpoint();
       arrow(green);
       break;
     case LineMarkerCode:
