@@ -1,7 +1,8 @@
 #pragma once
 
-// A main window and tool windows for the docking tests: each tool window's
-// form is a QWidget with one QLineEdit, so focus can be checked.
+// A shown main window, tool windows and the person's drags for the docking
+// and main-window tests: each tool window's form is a QWidget with one
+// QLineEdit, so focus can be checked.
 
 #include "TestApp.h"
 #include "widgets/views/VexaDockable.h"
@@ -43,6 +44,11 @@ class TTestToolWindow : public TVexaDockable {
   int FCreated = 0;
 };
 
+// Qt moves a tab behind another out of sight without hiding it.
+inline bool InSight(const QWidget* Widget) {
+  return Widget && Widget->isVisible() && !Widget->visibleRegion().isEmpty();
+}
+
 // Runs the posted layout requests until the window's geometry is final.
 inline void Settle() {
   for (int i = 0; i < 3; ++i) {
@@ -71,15 +77,52 @@ inline void DragOnto(QDockWidget* Dragged, QWidget* Target) {
   Settle();
 }
 
+// Shows a main window at Size and waits until it is on the screen and laid
+// out; false when it never shows.
+inline bool ShowMainWindow(QWidget& Window, QSize Size) {
+  Window.resize(Size);
+  Window.show();
+  const bool exposed = QTest::qWaitForWindowExposed(&Window);
+  Settle();
+  return exposed;
+}
+
+// Drags the separator between Dock's area and the centre with the mouse, by
+// Grow pixels in the direction that makes the area larger.
+inline void DragSeparator(TVexaMainForm& Main, const QWidget* Dock, Qt::DockWidgetArea Area,
+                          int Grow) {
+  const QRect centre = Main.PageControl()->geometry();
+  QPoint grab, target;
+  switch (Area) {
+    case Qt::LeftDockWidgetArea:
+      grab = {(Dock->geometry().right() + centre.left()) / 2, centre.center().y()};
+      target = grab + QPoint(Grow, 0);
+      break;
+    case Qt::RightDockWidgetArea:
+      grab = {(centre.right() + Dock->geometry().left()) / 2, centre.center().y()};
+      target = grab - QPoint(Grow, 0);
+      break;
+    default:
+      grab = {centre.center().x(), (centre.bottom() + Dock->geometry().top()) / 2};
+      target = grab - QPoint(0, Grow);
+      break;
+  }
+  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, at, Main.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&Main, &e);
+    Settle();  // the layout moves separators on a zero timer
+  };
+  send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+  send(QEvent::MouseMove, (grab + target) / 2, Qt::LeftButton);
+  send(QEvent::MouseMove, target, Qt::LeftButton);
+  send(QEvent::MouseButtonRelease, target, Qt::NoButton);
+  Settle();
+}
+
 // A shown main window of a fixed size.
 class TMainWindowFixture {
  public:
-  TMainWindowFixture() {
-    Main.resize(900, 600);
-    Main.show();
-    (void)QTest::qWaitForWindowExposed(&Main);
-    Settle();
-  }
+  TMainWindowFixture() { (void)ShowMainWindow(Main, {900, 600}); }
 
   QTabWidget* Centre() const { return Main.PageControl(); }
 

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -32,6 +33,7 @@
 #include <QWindow>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -378,12 +380,20 @@ TEST_F(MainForm, UpInTheNewDialogMovesOnFromTheRememberedKind) {
 // Clicks Item of an open menu; a submenu item opens its submenu.
 void ClickItem(QMenu* Menu, QAction* Item) {
   QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Item).center());
-  QTest::qWait(50);
 }
 
+// Closes the open menus and waits until none is on the screen.
 void CloseMenus() {
-  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-  QTest::qWait(20);
+  std::vector<QPointer<QWidget>> closed;
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    closed.emplace_back(popup);
+    popup->close();
+  }
+  (void)QTest::qWaitFor([&] {
+    return std::none_of(closed.begin(), closed.end(), [](const QPointer<QWidget>& popup) {
+      return popup && popup->windowHandle() && popup->windowHandle()->isExposed();
+    });
+  });
 }
 
 // The visible entries of a menu that is on screen; empty when it is not.
@@ -439,15 +449,21 @@ TEST_F(MainForm, ASubmenuTriedWhileEmptyOpensWithItsEntriesLater) {
   ASSERT_NE(open, nullptr);
   const QPoint arrow(open->width() - 3, open->height() / 2);
   std::vector<std::string> dropDowns;
+  // The drop-down runs its own event loop until it is closed.
+  QTimer closer;
+  closer.setInterval(1);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (!w.pmnuMRU->isVisible()) return;
+    closer.stop();
+    (void)QTest::qWaitFor([&] { return !ShownEntries(w.pmnuMRU).empty(); }, 1000);
+    dropDowns.push_back(std::to_string(ShownEntries(w.pmnuMRU).size()));
+    CloseMenus();
+  });
   for (int round = 0; round < 2; ++round) {
     if (round == 1) CommandsDataModule->AddRecentFile("/tmp/b.v2");
-    QTimer::singleShot(100, [&] {
-      if (w.pmnuMRU->isVisible())
-        dropDowns.push_back(std::to_string(ShownEntries(w.pmnuMRU).size()));
-      CloseMenus();
-    });
+    closer.start();
     QTest::mouseClick(open, Qt::LeftButton, {}, arrow);
-    QTest::qWait(150);
+    closer.stop();
   }
   EXPECT_EQ(dropDowns, std::vector<std::string>{"1"});
 }
@@ -663,8 +679,9 @@ void FloatToolbar(QMainWindow& Window, QToolBar* Bar) {
   send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
 }
 
-// A window manager keeps a floating bar above its main window only when the
-// bar is mapped after the window, as one floated during the session is.
+// A floating bar left from the last session is shown once the main window is
+// on the screen, as one floated during the session is: mapped earlier, the
+// window manager may leave it below the window or unmapped.
 TEST_F(MainForm, AToolBarLeftFloatingComesBackAboveTheWindow) {
   TIDEMainForm& w = Shown();
   FloatToolbar(w, w.tb97Project);
@@ -675,9 +692,15 @@ TEST_F(MainForm, AToolBarLeftFloatingComesBackAboveTheWindow) {
   TIDEMainForm& next = Make();
   ASSERT_TRUE(next.tb97Project->isFloating());
   EXPECT_FALSE(next.tb97Project->isVisible()) << "shown before the main window";
+  ASSERT_NE(next.tb97Project->windowHandle(), nullptr);
+  bool windowExposed = false;
+  QObject::connect(next.tb97Project->windowHandle(), &QWindow::visibleChanged, [&](bool Visible) {
+    if (Visible) windowExposed = next.windowHandle()->isExposed();
+  });
   next.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(next.tb97Project));
+  EXPECT_TRUE(windowExposed) << "shown before the main window was on the screen";
   EXPECT_EQ(next.tb97Project->windowHandle()->transientParent(), next.windowHandle());
 }
 

@@ -214,20 +214,6 @@ TEST_F(MessageViewTest, GoToCurrentWithoutMessagesDoesNothing) {
   viewer_->PrevError();
 }
 
-TEST_F(MessageViewTest, IsAToolWindowAndRegistersOnce) {
-  EXPECT_EQ(viewer_->GetName(), "MessageViewer");
-  EXPECT_EQ(viewer_->GetToolWindow().get(), static_cast<IVexaToolWindow*>(viewer_.get()));
-  RegisterMessageView();
-  const Ref<IMessageView> first = MessageView;
-  ASSERT_NE(first, nullptr);
-  RegisterMessageView();
-  EXPECT_EQ(MessageView, first);
-  int registered = 0;
-  for (const auto& window : ToolWindows())
-    if (window == first->GetToolWindow()) ++registered;
-  EXPECT_EQ(registered, 1);
-}
-
 // --- the form ---
 
 class MessageViewFormTest : public MessageViewTest {

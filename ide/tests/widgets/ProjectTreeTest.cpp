@@ -481,19 +481,5 @@ TEST_F(ProjectTreeTest, TheContextMenuHoldsTheProjectActionsInOrder) {
   delete commands;
 }
 
-TEST_F(ProjectTreeTest, IsAToolWindowAndRegistersOnce) {
-  EXPECT_EQ(editor_->GetName(), "ProjectEditor");
-  EXPECT_EQ(editor_->GetToolWindow().get(), static_cast<IVexaToolWindow*>(editor_.get()));
-  RegisterProjectEditor();
-  const Ref<IProjectEditor> first = ProjectEditor;
-  ASSERT_NE(first, nullptr);
-  RegisterProjectEditor();
-  EXPECT_EQ(ProjectEditor, first);
-  int registered = 0;
-  for (const auto& window : ToolWindows())
-    if (window == first->GetToolWindow()) ++registered;
-  EXPECT_EQ(registered, 1);
-}
-
 }  // namespace
 }  // namespace vexa::ide

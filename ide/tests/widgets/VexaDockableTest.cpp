@@ -19,6 +19,8 @@
 namespace vexa::ide {
 namespace {
 
+using test::DragSeparator;
+using test::InSight;
 using test::Settle;
 using test::TTestToolWindow;
 
@@ -33,9 +35,6 @@ const AreaCase kAreas[] = {
     {Qt::BottomDockWidgetArea, "DockPanelBottom"},
 };
 
-// Qt moves a tab behind another out of sight without hiding it.
-bool InSight(const QWidget* Form) { return Form->isVisible() && !Form->visibleRegion().isEmpty(); }
-
 // Width in a side area, height in the bottom one.
 int Extent(const QWidget* Dock, Qt::DockWidgetArea Area) {
   return Area == Qt::BottomDockWidgetArea ? Dock->height() : Dock->width();
@@ -46,48 +45,14 @@ class DockAreaTest : public ::testing::TestWithParam<AreaCase> {
   test::TMainWindowFixture W;
 };
 
-// Drags the separator between the area and the centre with the mouse, by
-// Grow pixels in the direction that makes the area larger.
-void DragSeparator(test::TMainWindowFixture& W, const QWidget* Dock, Qt::DockWidgetArea Area,
-                   int Grow) {
-  const QRect centre = W.Centre()->geometry();
-  QPoint grab, target;
-  switch (Area) {
-    case Qt::LeftDockWidgetArea:
-      grab = {(Dock->geometry().right() + centre.left()) / 2, centre.center().y()};
-      target = grab + QPoint(Grow, 0);
-      break;
-    case Qt::RightDockWidgetArea:
-      grab = {(centre.right() + Dock->geometry().left()) / 2, centre.center().y()};
-      target = grab - QPoint(Grow, 0);
-      break;
-    default:
-      grab = {centre.center().x(), (centre.bottom() + Dock->geometry().top()) / 2};
-      target = grab - QPoint(0, Grow);
-      break;
-  }
-  auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-    QMouseEvent e(type, at, W.Main.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&W.Main, &e);
-    QTest::qWait(5);  // the layout moves separators on a timer
-  };
-  send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
-  send(QEvent::MouseMove, (grab + target) / 2, Qt::LeftButton);
-  send(QEvent::MouseMove, target, Qt::LeftButton);
-  send(QEvent::MouseButtonRelease, target, Qt::NoButton);
-  Settle();
-}
-
 TEST_P(DockAreaTest, ClosingTheOnlyToolWindowFreesTheAreaAndShowingItRestoresItsSize) {
   const AreaCase& c = GetParam();
   QWidget* site = W.Main.DockPanel(c.Area);
   ASSERT_NE(site, nullptr);
   EXPECT_EQ(site->objectName(), c.Site);
   EXPECT_EQ(W.AreaExtent(c.Area), 0);
-  const Qt::Orientation orientation =
-      c.Area == Qt::BottomDockWidgetArea ? Qt::Vertical : Qt::Horizontal;
 
-  // Two tool windows take turns in the area, each at its own size.
+  // Two tool windows take turns in the area, each at the size dragged to.
   TTestToolWindow first(&W.Main), second(&W.Main);
   const struct {
     TTestToolWindow* Tool;
@@ -100,8 +65,7 @@ TEST_P(DockAreaTest, ClosingTheOnlyToolWindowFreesTheAreaAndShowingItRestoresIts
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(W.Main.dockWidgetArea(dock), c.Area);
     EXPECT_GT(W.AreaExtent(c.Area), 0);
-    W.Main.resizeDocks({dock}, {turn.Size}, orientation);
-    Settle();
+    DragSeparator(W.Main, dock, c.Area, turn.Size - Extent(dock, c.Area));
     ASSERT_EQ(Extent(dock, c.Area), turn.Size);
 
     turn.Tool->Close();
@@ -136,7 +100,7 @@ TEST_P(DockAreaTest, AnAreaCannotBeDraggedSmallerThan42Pixels) {
   ASSERT_EQ(Extent(dock, c.Area), 120);
 
   // Pulled far towards the window's edge.
-  DragSeparator(W, dock, c.Area, -110);
+  DragSeparator(W.Main, dock, c.Area, -110);
   EXPECT_EQ(Extent(dock, c.Area), TVexaMainForm::MinDockSize);
 
   // Asked in code as well.
@@ -166,7 +130,7 @@ TEST_P(DockAreaTest, AnAreaGetsItsSizeBackWhenTheWindowGrowsAgain) {
                      c.Area == Qt::BottomDockWidgetArea ? Qt::Vertical : Qt::Horizontal);
   Settle();
   const int before = W.AreaExtent(c.Area);
-  DragSeparator(W, messages.DockWidget(), c.Area, 60);
+  DragSeparator(W.Main, messages.DockWidget(), c.Area, 60);
   const int size = W.AreaExtent(c.Area);
   ASSERT_EQ(size, before + 60);
 
@@ -200,11 +164,12 @@ TEST_P(DockAreaTest, ClosingAndShowingBothTabsBringsTheAreaBackWhole) {
   Settle();
   ASSERT_EQ(W.Main.tabifiedDockWidgets(watches.DockWidget()),
             QList<QDockWidget*>{messages.DockWidget()});
-  W.Main.resizeDocks({watches.DockWidget()}, {160},
-                     c.Area == Qt::BottomDockWidgetArea ? Qt::Vertical : Qt::Horizontal);
-  Settle();
+  const int shown = W.AreaExtent(c.Area);
+  TVexaDockWidget* front =
+      watches.DockWidget()->BehindAnotherTab() ? messages.DockWidget() : watches.DockWidget();
+  DragSeparator(W.Main, front, c.Area, 40);
   const int extent = W.AreaExtent(c.Area);
-  ASSERT_GT(extent, 160);
+  ASSERT_EQ(extent, shown + 40);
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
@@ -23,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -47,8 +49,7 @@ TEST(ViewsInTheMainWindow, DockAndFollowTheHub) {
   ASSERT_TRUE(tree && messages);
   {
     TIDEMainForm window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(ShowMainWindow(window, {1000, 700}));
     ASSERT_NE(tree->DockWidget(), nullptr);
     ASSERT_NE(messages->DockWidget(), nullptr);
     EXPECT_EQ(window.dockWidgetArea(tree->DockWidget()), Qt::LeftDockWidgetArea);
@@ -89,56 +90,23 @@ TEST(ViewsInTheMainWindow, DockAndFollowTheHub) {
   ReleaseServices();
 }
 
-// Closing the messages and the watches, the two tabs of the bottom area, and
-// showing them again through their menu commands brings the area back at the
-// height it had.
-TEST(ViewsInTheMainWindow, TheBottomAreaComesBackWhole) {
+// Each view is its own tool window, under its name, and registers once.
+TEST(ViewsInTheMainWindow, AreToolWindowsRegisteredOnce) {
   TestApp();
-  TTempSettings settings;
-  settings::WriteBool("Misc", "ShowTipOfTheDay", false);
-  RegisterMessageView();
-  RegisterWatchesView();
-  auto messages = std::dynamic_pointer_cast<TMessageViewer>(MessageView);
-  auto watches = std::dynamic_pointer_cast<TWatchesViewer>(WatchesView);
-  ASSERT_TRUE(messages && watches);
-  {
-    TIDEMainForm window;
-    window.resize(1000, 700);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto settle = [] {
-      for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    };
-    settle();
-    auto bottomHeight = [&window] {
-      return window.StatusBar()->geometry().top() - window.PageControl()->geometry().bottom() - 1;
-    };
-    ASSERT_EQ(window.tabifiedDockWidgets(watches->DockWidget()),
-              QList<QDockWidget*>{messages->DockWidget()});
-    const int height = bottomHeight();
-    ASSERT_GT(height, 0);
-
-    QAction* showMessages = CommandsDataModule->Action("actViewMessageViewer");
-    QAction* showWatches = CommandsDataModule->Action("actViewVariables");
-    ASSERT_TRUE(showMessages && showWatches);
-    EXPECT_EQ(showMessages->shortcut(), QKeySequence("Ctrl+Alt+M"));
-    EXPECT_EQ(showWatches->shortcut(), QKeySequence("Ctrl+Alt+V"));
-    for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE(round);
-      messages->DockWidget()->close();
-      settle();
-      watches->DockWidget()->close();
-      settle();
-      ASSERT_EQ(bottomHeight(), 0);
-      // As the user presses them; the shortcuts update the actions first.
-      QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
-      settle();
-      QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
-      settle();
-      EXPECT_TRUE(watches->DockWidget()->isVisible());
-      EXPECT_EQ(bottomHeight(), height);
-    }
-  }
+  auto check = [](const char* Name, void (*Register)(), const auto& Service) {
+    SCOPED_TRACE(Name);
+    Register();
+    const auto first = Service;
+    ASSERT_NE(first, nullptr);
+    Register();
+    EXPECT_EQ(Service, first);
+    const Ref<IVexaToolWindow> window = first->GetToolWindow();
+    EXPECT_EQ(window.get(), dynamic_cast<IVexaToolWindow*>(first.get()));
+    EXPECT_EQ(window->GetName(), Name);
+    EXPECT_EQ(std::count(ToolWindows().begin(), ToolWindows().end(), window), 1);
+  };
+  check("MessageViewer", RegisterMessageView, MessageView);
+  check("ProjectEditor", RegisterProjectEditor, ProjectEditor);
   ReleaseServices();
 }
 
@@ -163,10 +131,7 @@ class RealMainWindow : public testing::Test {
 
   TIDEMainForm& Start() {
     window = std::make_unique<TIDEMainForm>();
-    window->resize(1000, 700);
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    Settle();
+    EXPECT_TRUE(ShowMainWindow(*window, {1000, 700}));
     return *window;
   }
 
@@ -272,14 +237,8 @@ TEST_F(RealMainWindow, TheKeyOfAHiddenTabInAFloatingGroupBringsItToTheFront) {
   ASSERT_EQ(bars.size(), 1);
   QTabBar* bar = bars[0];
   ASSERT_EQ(bar->count(), 3);
-  auto inSight = [](const QWidget* Form) {
-    return Form->isVisible() && !Form->visibleRegion().isEmpty();
-  };
-  const auto treeDock = reinterpret_cast<quintptr>(tree->DockWidget());
-  int treeTab = -1;
-  for (int i = 0; i < bar->count(); ++i)
-    if (bar->tabData(i).value<quintptr>() == treeDock) treeTab = i;
-  ASSERT_GE(treeTab, 0);
+  const TDockTab treeTab = TabOf(tree->DockWidget());
+  ASSERT_EQ(treeTab.Bar, bar);
 
   const struct {
     TVexaDockable* View;
@@ -288,21 +247,90 @@ TEST_F(RealMainWindow, TheKeyOfAHiddenTabInAFloatingGroupBringsItToTheFront) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.View->Form()->windowTitle().toStdString());
     // "Projekte" in front, the tree has the focus.
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(treeTab).center());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(treeTab.Index).center());
     Settle();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTreeWidget* view = ClickTreeIn(group);
     ASSERT_EQ(QApplication::focusWidget(), view);
-    ASSERT_TRUE(inSight(view));
-    ASSERT_FALSE(inSight(c.View->Form()));
+    ASSERT_TRUE(InSight(view));
+    ASSERT_FALSE(InSight(c.View->Form()));
 
     QTest::keyClick(view, c.Key, Qt::ControlModifier | Qt::AltModifier);
     Settle();
-    EXPECT_TRUE(inSight(c.View->Form()));
-    EXPECT_FALSE(inSight(view));
+    EXPECT_TRUE(InSight(c.View->Form()));
+    EXPECT_FALSE(InSight(view));
     EXPECT_TRUE(c.View->Form()->isAncestorOf(QApplication::focusWidget()));
   }
+}
+
+// Ctrl+F9 with the focus in the project tree, a tab beside the messages:
+// the messages come to the front without the focus, which leaves the hidden
+// tree for the active editor, or for the editor area when none is open.
+TEST_F(RealMainWindow, BuildFromATabGroupTakesTheFocusOutOfTheHiddenTab) {
+  TIDEMainForm& w = Start();
+  auto project = std::make_shared<NiceMock<MockVexaProject>>();
+  ON_CALL(*project, GetName()).WillByDefault(Return("demo"));
+  ON_CALL(*project, CanBuild()).WillByDefault(Return(true));
+  EXPECT_CALL(*project, Build()).Times(2);
+  VexaIDE->AddProject(project);
+  messages->DockInto(&w, w.DockPanel(Qt::LeftDockWidgetArea));
+  auto* page = new QLineEdit(&w);  // hidden until it becomes a page
+  auto editor = std::make_shared<NiceMock<MockVexaSourceEditor>>();
+  ON_CALL(*editor, Activate()).WillByDefault([page] { page->setFocus(); });
+  QTreeWidget* view = tree->EditorForm()->treeProjects;
+
+  for (const bool editorOpen : {false, true}) {
+    SCOPED_TRACE(editorOpen ? "an editor" : "no editor");
+    if (editorOpen) {
+      w.PageControl()->addTab(page, "motor.v2");
+      VexaIDE->AddEditor(editor);
+      VexaIDE->SetActiveEditor(editor);
+    }
+    tree->Show(true);
+    Settle();
+    view->setCurrentItem(view->topLevelItem(0));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+
+    QTest::keyClick(w.windowHandle(), Qt::Key_F9, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(InSight(messages->Form()));
+    EXPECT_FALSE(InSight(view));
+    QWidget* focus = QApplication::focusWidget();
+    if (editorOpen)
+      EXPECT_EQ(focus, page);
+    else
+      EXPECT_TRUE(w.PageControl()->isAncestorOf(focus)) << focus->metaObject()->className();
+    QTest::keyClick(w.windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(view->currentItem(), view->topLevelItem(0)) << "Down went to the hidden tree";
+  }
+}
+
+// The bottom area keeps the height the person dragged it to: tool bars
+// wrapping into another row, and a small window, squeeze it only meanwhile.
+TEST_F(RealMainWindow, TheBottomAreaKeepsTheHeightDraggedTo) {
+  TIDEMainForm& w = Start();
+  TVexaDockWidget* front = messages->DockWidget();
+  if (front->BehindAnotherTab()) front = watches->DockWidget();
+  // As high as the editor pages let it be.
+  DragSeparator(w, front, Qt::BottomDockWidgetArea, 1000);
+  const int height = BottomHeight();
+  ASSERT_GT(height, 400);
+
+  w.addToolBarBreak(Qt::TopToolBarArea);
+  w.addToolBar(Qt::TopToolBarArea, w.tb97Simulator);
+  Settle();
+  ASSERT_LT(BottomHeight(), height) << "a third row of bars";
+  w.removeToolBarBreak(w.tb97Simulator);
+  Settle();
+  EXPECT_EQ(BottomHeight(), height);
+
+  w.resize(700, 450);
+  Settle();
+  ASSERT_LT(BottomHeight(), height);
+  w.resize(1000, 700);
+  Settle();
+  EXPECT_EQ(BottomHeight(), height);
 }
 
 struct BottomCycle {

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 namespace vexa::ide {
 
@@ -375,7 +376,9 @@ void TIDEMainForm::LoadWindowPlacement() {
   const QByteArray toolbars = ToolbarStateOnly(settings_.ToolbarState);
   if (!toolbars.isEmpty()) restoreState(toolbars);
   // A floating bar mapped before its main window is not kept above it by the
-  // window manager: it is shown once the main window is.
+  // window manager, and one mapped, hidden and mapped again before the window
+  // manager saw the first map may stay unmapped: it is shown once the main
+  // window is on the screen.
   for (QToolBar* bar : Toolbars()) {
     if (bar->isFloating() && !bar->isHidden()) {
       bar->hide();
@@ -409,6 +412,10 @@ bool TIDEMainForm::AnyRecentEntry() const {
 }
 
 bool TIDEMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::Expose && Watched == windowHandle() && windowHandle()->isExposed()) {
+    Watched->removeEventFilter(this);
+    ShowHeldBars();
+  }
   // The arrow of "Öffnen" cannot be disabled alone: a press on it does
   // nothing while pmnuMRU would be empty.
   const bool press =
@@ -460,8 +467,9 @@ void TIDEMainForm::FirstShown() {
   if (WatchesView)
     if (Ref<IVexaToolWindow> window = WatchesView->GetToolWindow())
       window->DockInto(this, DockPanelBottom);
-  // Runs after the main window asked to be mapped.
-  QTimer::singleShot(0, this, &TIDEMainForm::ShowHeldBars);
+  // The window manager has mapped the window when it is first exposed.
+  if (QWindow* native = windowHandle(); native && !heldBars_.empty())
+    native->installEventFilter(this);
   tmrSplash->start();
 }
 

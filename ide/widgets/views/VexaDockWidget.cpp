@@ -9,14 +9,12 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QMoveEvent>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 
-#include <utility>
+#include <algorithm>
 
 namespace vexa::ide {
 
@@ -59,21 +57,23 @@ class TDockTitleBar final : public QWidget {
   }
 };
 
-// The height of the tab bar the main window shows under Dock when Dock is one
-// of several tabs; 0 otherwise. The window names each tab's dock widget in
-// the tab's data. A bar left with one tab takes no room, though Qt does not
-// hide it.
-int TabBarHeight(const QMainWindow* Main, const QDockWidget* Dock) {
-  const auto id = reinterpret_cast<quintptr>(Dock);
-  for (const QTabBar* bar : Main->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
-    if (bar->isHidden() || bar->count() < 2) continue;
-    for (int i = 0; i < bar->count(); ++i)
-      if (bar->tabData(i).value<quintptr>() == id) return bar->height();
-  }
-  return 0;
-}
-
 }  // namespace
+
+bool TDockTab::Behind() const { return Bar && Bar->count() > 1 && Bar->currentIndex() != Index; }
+
+TDockTab TabOf(const QDockWidget* Dock) {
+  const QWidget* host = Dock ? Dock->parentWidget() : nullptr;
+  if (!host) return {};
+  // The bars name each tab's dock widget in the tab's data; a hidden bar is
+  // one Qt keeps for later use.
+  const auto id = reinterpret_cast<quintptr>(Dock);
+  for (QTabBar* bar : host->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+    if (bar->isHidden()) continue;
+    for (int i = 0; i < bar->count(); ++i)
+      if (bar->tabData(i).value<quintptr>() == id) return {bar, i};
+  }
+  return {};
+}
 
 TVexaDockWidget::TVexaDockWidget(TVexaDockable* Owner, QWidget* Parent)
     : QDockWidget(Parent), FOwner(Owner) {
@@ -110,15 +110,16 @@ int TVexaDockWidget::UndockWidth() const {
 
 int TVexaDockWidget::DockedExtent() const {
   TVexaMainForm* main = MainForm();
-  // The layout moves a tab behind another out of the window.
-  if (!main || isFloating() || !isVisible() || geometry().right() < 0 || geometry().bottom() < 0)
-    return 0;
+  if (!main || isFloating() || !isVisible()) return 0;
+  const TDockTab tab = TabOf(this);
+  if (tab.Behind()) return 0;
   switch (main->dockWidgetArea(const_cast<TVexaDockWidget*>(this))) {
     case Qt::LeftDockWidgetArea:
     case Qt::RightDockWidgetArea: return width();
-    // With the tab bar below: the area comes back at this height when the
-    // tool window is shown alone first and the others join it as tabs.
-    case Qt::BottomDockWidgetArea: return height() + TabBarHeight(main, this);
+    // With the tab bar below it; a bar left with one tab takes no room,
+    // though Qt does not hide it.
+    case Qt::BottomDockWidgetArea:
+      return height() + (tab.Bar && tab.Bar->count() > 1 ? tab.Bar->height() : 0);
     default: return 0;
   }
 }
@@ -155,7 +156,14 @@ bool TVexaDockWidget::event(QEvent* Event) {
 
 void TVexaDockWidget::closeEvent(QCloseEvent* Event) {
   QDockWidget::closeEvent(Event);
-  if (Event->isAccepted() && FOwner) FOwner->FormClose(this);
+  if (!Event->isAccepted()) return;
+  // Closed in an area, it takes the area's size along.
+  if (TVexaMainForm* main = MainForm(); main && !isFloating()) {
+    const Qt::DockWidgetArea area = main->dockWidgetArea(this);
+    const int extent = main->StoredExtent(area);
+    if (extent > 0) (area == Qt::BottomDockWidgetArea ? FTBDockHeight : FLRDockWidth) = extent;
+  }
+  if (FOwner) FOwner->FormClose(this);
 }
 
 void TVexaDockWidget::showEvent(QShowEvent* Event) {
@@ -175,37 +183,9 @@ void TVexaDockWidget::resizeEvent(QResizeEvent* Event) {
   QDockWidget::resizeEvent(Event);
   // The layout also places hidden dock widgets; those sizes arrive with the
   // next show and are not this tool window's own.
-  if (!isVisible()) return;
-  if (isFloating()) {
-    FUndockWidth = width();
-    FUndockHeight = height();
-    return;
-  }
-  // Sizes the window forces on the area are not the user's, nor is the size
-  // of a tab brought to the front: it takes the area's as it is.
-  const bool toFront = std::exchange(FToFront, false);
-  TVexaMainForm* main = MainForm();
-  if (!main || toFront || main->SizingAreas()) return;
-  const int extent = DockedExtent();
-  if (extent <= 0) return;
-  // The tabs beside it share the area's size.
-  const bool bottom = main->dockWidgetArea(this) == Qt::BottomDockWidgetArea;
-  QList<QDockWidget*> tabs = main->tabifiedDockWidgets(this);
-  tabs.append(this);
-  for (QDockWidget* tab : tabs) {
-    if (auto* dock = qobject_cast<TVexaDockWidget*>(tab))
-      (bottom ? dock->FTBDockHeight : dock->FLRDockWidth) = extent;
-  }
-}
-
-void TVexaDockWidget::moveEvent(QMoveEvent* Event) {
-  QDockWidget::moveEvent(Event);
-  // The layout moves a tab brought to the front into the area first, then
-  // sizes it, at once.
-  const QPoint from = Event->oldPos();
-  if (isFloating() || (from.x() >= 0 && from.y() >= 0)) return;
-  FToFront = true;
-  QTimer::singleShot(0, this, [this] { FToFront = false; });
+  if (!isVisible() || !isFloating()) return;
+  FUndockWidth = width();
+  FUndockHeight = height();
 }
 
 }  // namespace vexa::ide

@@ -5,14 +5,26 @@
 #include <QDockWidget>
 #include <QString>
 
+class QTabBar;
+
 namespace vexa::ide {
 
 class TVexaDockable;
 class TVexaMainForm;
 
-// The dock widget around a tool window's form. Remembers the width it had in
-// a left or right area, the height it had in the bottom area and its size
-// while floating.
+// The tab that stands for a dock widget in a shown tab bar beside it (of the
+// main window or of a floating group); Bar is nullptr when it has none.
+struct TDockTab {
+  QTabBar* Bar = nullptr;
+  int Index = -1;
+  // It is one of several tabs and another one is in front.
+  bool Behind() const;
+};
+TDockTab TabOf(const QDockWidget* Dock);
+
+// The dock widget around a tool window's form. Remembers the width of a left
+// or right area and the height of the bottom area when it is closed there,
+// and its size while floating.
 class TVexaDockWidget final : public QDockWidget {
   Q_OBJECT
 
@@ -27,6 +39,8 @@ class TVexaDockWidget final : public QDockWidget {
   // Its width in a left or right area, its height with the tab bar below in
   // the bottom area; 0 while floating, hidden or behind another tab.
   int DockedExtent() const;
+  // Its tab is not in front.
+  bool BehindAnotherTab() const { return TabOf(this).Behind(); }
   int UndockHeight() const;
 
   void SetAllowDocking(bool Allow);
@@ -49,7 +63,6 @@ class TVexaDockWidget final : public QDockWidget {
   void showEvent(QShowEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
   void resizeEvent(QResizeEvent* Event) override;
-  void moveEvent(QMoveEvent* Event) override;
 
  private:
   TVexaDockable* FOwner;
@@ -57,8 +70,6 @@ class TVexaDockWidget final : public QDockWidget {
   int FTBDockHeight = 0;
   int FUndockWidth = 0;
   int FUndockHeight = 0;
-  // Moved out from behind another tab, not yet sized.
-  bool FToFront = false;
 };
 
 }  // namespace vexa::ide

@@ -3,6 +3,7 @@
 #include "model/core/Services.h"
 #include "widgets/views/VexaMainForm.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTabBar>
@@ -29,17 +30,29 @@ QWidget* FirstFocusable(QWidget* Form) {
   return nullptr;
 }
 
-// Selects Dock's tab in the tab bars beside it. The main window does so on
-// raise(); a floating tab group does not. The bars name each tab's dock
-// widget in the tab's data.
+// Selects Dock's tab. The main window does so on raise(); a floating tab
+// group does not.
 void SelectTab(QDockWidget* Dock) {
-  QWidget* host = Dock->parentWidget();
-  if (!host || qobject_cast<QMainWindow*>(host)) return;
-  const auto id = reinterpret_cast<quintptr>(Dock);
-  for (QTabBar* bar : host->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
-    for (int i = 0; i < bar->count(); ++i)
-      if (bar->tabData(i).value<quintptr>() == id) bar->setCurrentIndex(i);
+  if (const TDockTab tab = TabOf(Dock); tab.Bar) tab.Bar->setCurrentIndex(tab.Index);
+}
+
+// A widget the person can see.
+bool InSight(const QWidget* Widget) {
+  return Widget->isVisible() && !Widget->visibleRegion().isEmpty();
+}
+
+// Gives the focus to the active editor, or to the main window's editor area
+// when no editor is open.
+void FocusEditorArea(QWidget* MainForm) {
+  if (VexaIDE && VexaIDE->GetMainForm()) MainForm = VexaIDE->GetMainForm();
+  auto* main = qobject_cast<TVexaMainForm*>(MainForm);
+  if (!main) return;
+  main->activateWindow();
+  if (Ref<IVexaSourceEditor> editor = VexaIDE ? VexaIDE->GetActiveEditor() : nullptr) {
+    editor->Activate();
+    if (main->focusWidget() && InSight(main->focusWidget())) return;
   }
+  main->PageControl()->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace
@@ -114,13 +127,19 @@ void TVexaDockable::Show(bool Focus) {
       FDock->resize(FData.UndockRight, FData.UndockBottom);
     PlaceOverMainWindow(FDock);
   }
+  QWidget* focus = QApplication::focusWidget();
   FDock->show();
   // Brings a tab behind another tool window to the front; a floating
   // window comes above the others.
   FDock->raise();
   SelectTab(FDock);
-  // Behind another tab still, it cannot take the focus.
-  if (!Focus || !FForm->isVisible() || FForm->visibleRegion().isEmpty()) return;
+  // Behind another tab still, it cannot take the focus. No key may go to a
+  // tab just hidden: then the editors take it.
+  if (!Focus || !InSight(FForm)) {
+    if (focus && focus == QApplication::focusWidget() && !InSight(focus))
+      FocusEditorArea(FMainForm);
+    return;
+  }
   FDock->window()->activateWindow();
   QWidget* target = FForm->focusWidget();
   if (!target || !FForm->isAncestorOf(target)) target = FirstFocusable(FForm);

@@ -57,6 +57,20 @@ bool IsDockedIn(const QMainWindow* Window, const QDockWidget* Dock, Qt::DockWidg
   return !Dock->isFloating() && Window->dockWidgetArea(const_cast<QDockWidget*>(Dock)) == Area;
 }
 
+constexpr Qt::DockWidgetArea kAreas[] = {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
+                                         Qt::BottomDockWidgetArea};
+
+// The index of an area in kAreas; -1 for any other.
+int AreaIndex(Qt::DockWidgetArea Area) {
+  for (int i = 0; i < 3; ++i)
+    if (kAreas[i] == Area) return i;
+  return -1;
+}
+
+Qt::Orientation Direction(Qt::DockWidgetArea Area) {
+  return Area == Qt::BottomDockWidgetArea ? Qt::Vertical : Qt::Horizontal;
+}
+
 }  // namespace
 
 TVexaMainForm::TVexaMainForm(QWidget* Parent) : QMainWindow(Parent) {
@@ -148,52 +162,37 @@ void TVexaMainForm::ShowDockPanel(QWidget* Panel, bool MakeVisible, TVexaDockWid
     size = bottom ? Client->TBDockHeight() : Client->LRDockWidth();
   else
     size = bottom ? height() / 3 : width() / 3;
-  size = std::max(size, MinDockSize);
-
-  QList<QDockWidget*> docks;
+  FExtents[AreaIndex(area)] = std::max(size, MinDockSize);
   if (Client) {
     // Its own show would come back here.
     FShowingPanel = true;
     Client->show();
     FShowingPanel = false;
-    docks.append(Client);
-  } else {
-    for (TVexaDockWidget* dock : DockClients(area, true)) docks.append(dock);
   }
-  if (docks.isEmpty()) return;
-  QList<int> sizes(docks.size(), size);
-  resizeDocks(docks, sizes, bottom ? Qt::Vertical : Qt::Horizontal);
+  ApplyExtent(area);
 }
 
-void TVexaMainForm::LayOutAreas() {
-  FSizingAreas = true;
-  if (QLayout* windowLayout = layout()) windowLayout->activate();
-  FSizingAreas = false;
+int TVexaMainForm::StoredExtent(Qt::DockWidgetArea Area) const {
+  const int i = AreaIndex(Area);
+  return i < 0 ? 0 : FExtents[i];
 }
 
-void TVexaMainForm::ReturnAreaSizes(QSize Grown) {
-  int spare[] = {Grown.width(), Grown.height()};
-  for (const Qt::DockWidgetArea area :
-       {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea}) {
-    const bool bottom = area == Qt::BottomDockWidgetArea;
-    int& budget = spare[bottom ? 1 : 0];
-    if (budget <= 0) continue;
-    QList<QDockWidget*> docks;
-    QList<int> sizes;
-    int taken = 0;
-    for (TVexaDockWidget* dock : DockClients(area, true)) {
-      const int now = dock->DockedExtent();
-      const int wanted = bottom ? dock->TBDockHeight() : dock->LRDockWidth();
-      if (now <= 0 || now >= wanted) continue;
-      const int give = std::min(wanted - now, budget);
-      docks.append(dock);
-      sizes.append(now + give);
-      taken = std::max(taken, give);
-    }
-    if (docks.isEmpty()) continue;
-    budget -= taken;
-    resizeDocks(docks, sizes, bottom ? Qt::Vertical : Qt::Horizontal);
-  }
+TVexaDockWidget* TVexaMainForm::FrontClient(Qt::DockWidgetArea Area) const {
+  for (TVexaDockWidget* dock : DockClients(Area, true))
+    if (!dock->BehindAnotherTab()) return dock;
+  return nullptr;
+}
+
+int TVexaMainForm::ShownExtent(Qt::DockWidgetArea Area) const {
+  const TVexaDockWidget* dock = FrontClient(Area);
+  return dock ? dock->DockedExtent() : 0;
+}
+
+void TVexaMainForm::ApplyExtent(Qt::DockWidgetArea Area) {
+  const int extent = StoredExtent(Area);
+  // The size of a tab's dock widget is its group's, tab bar included.
+  if (TVexaDockWidget* dock = FrontClient(Area); dock && extent > 0)
+    resizeDocks({dock}, {extent}, Direction(Area));
 }
 
 void TVexaMainForm::ClientVisibleChanged(TVexaDockWidget* Client) {
@@ -238,15 +237,44 @@ QLabel* TVexaMainForm::StatusPanel(int Panel) const {
   return Panel >= 0 && Panel < StatusPanelCount ? FPanels[Panel] : nullptr;
 }
 
+void TVexaMainForm::ApplyExtents() {
+  for (const Qt::DockWidgetArea area : kAreas) ApplyExtent(area);
+  if (QLayout* windowLayout = layout()) windowLayout->activate();
+  FRoom = Room();
+}
+
+QSize TVexaMainForm::Room() const {
+  const QSize centre = pctrlMain->size();
+  return {
+      centre.width() + ShownExtent(Qt::LeftDockWidgetArea) + ShownExtent(Qt::RightDockWidgetArea),
+      centre.height() + ShownExtent(Qt::BottomDockWidgetArea)};
+}
+
+bool TVexaMainForm::event(QEvent* Event) {
+  const QEvent::Type type = Event->type();
+  if (type == QEvent::MouseButtonPress)
+    for (int i = 0; i < 3; ++i) FPressedExtents[i] = ShownExtent(kAreas[i]);
+  const bool done = QMainWindow::event(Event);
+  if (type == QEvent::MouseButtonRelease) {
+    for (int i = 0; i < 3; ++i) {
+      const int now = ShownExtent(kAreas[i]);
+      if (now > 0 && now != FPressedExtents[i]) FExtents[i] = now;
+    }
+  } else if (type == QEvent::LayoutRequest) {
+    // Laid out already; QMainWindow hands new room to the centre only.
+    const QSize room = Room();
+    if (room.width() > FRoom.width() || room.height() > FRoom.height())
+      ApplyExtents();
+    else
+      FRoom = room;
+  }
+  return done;
+}
+
 void TVexaMainForm::resizeEvent(QResizeEvent* Event) {
   QMainWindow::resizeEvent(Event);
   // QMainWindow hands what a window gains to the centre only.
-  LayOutAreas();
-  if (Event->oldSize().isValid()) {
-    ReturnAreaSizes(Event->size() - Event->oldSize());
-    LayOutAreas();
-  }
-  FLaidOutSize = size();
+  ApplyExtents();
 }
 
 void TVexaMainForm::showEvent(QShowEvent* Event) {

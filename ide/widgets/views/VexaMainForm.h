@@ -45,9 +45,9 @@ class TVexaMainForm : public QMainWindow {
   static Qt::DockWidgetArea AreaOfSite(const QWidget* Site);
 
   // Shows: gives the area the client's remembered width (left, right) or
-  // height (bottom), a third of the centre's width or height without a
-  // client, and shows the client. Hides: closes every tool window of the
-  // area, so that it takes no space.
+  // height (bottom), a third of the window's width or height without a
+  // client, keeps it as the area's extent and shows the client. Hides:
+  // closes every tool window of the area, so that it takes no space.
   void ShowDockPanel(QWidget* Panel, bool MakeVisible, TVexaDockWidget* Client);
 
   // Called by a docked tool window after it was shown or closed.
@@ -69,18 +69,22 @@ class TVexaMainForm : public QMainWindow {
   QTabWidget* PageControl() const { return pctrlMain; }
   QStatusBar* StatusBar() const { return Statusbar; }
 
-  // True while the window's size, not the user, decides the areas' sizes
-  // (while the window is resized). A tool window does not remember such a
-  // size as its own.
-  bool SizingAreas() const { return FSizingAreas || size() != FLaidOutSize; }
+  // The extent the area keeps (width left and right, height bottom, tab bar
+  // included): given by ShowDockPanel and by the person's separator drag;
+  // 0 before either.
+  int StoredExtent(Qt::DockWidgetArea Area) const;
 
  protected:
   // Once, when the window is shown for the first time (the place to dock
   // the tool windows).
   virtual void FirstShown() {}
 
+  // A press and release of the mouse on the window (on a separator) keeps
+  // the extents it changed; more room (tool bars in fewer rows) gives the
+  // areas their stored extent back.
+  bool event(QEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
-  // A grown window gives the areas it squeezed their remembered size back.
+  // A grown window gives the areas it squeezed their stored extent back.
   void resizeEvent(QResizeEvent* Event) override;
 
   QTabWidget* pctrlMain = nullptr;
@@ -93,15 +97,24 @@ class TVexaMainForm : public QMainWindow {
   std::array<QLabel*, StatusPanelCount> FPanels{};
   bool FShown = false;
   bool FShowingPanel = false;
-  bool FSizingAreas = false;
-  // The size of the window when its areas were last laid out.
-  QSize FLaidOutSize;
+  // Left, right, bottom: the stored extents, and the extents shown when the
+  // mouse was pressed on the window.
+  std::array<int, 3> FExtents{};
+  std::array<int, 3> FPressedExtents{};
+  // The room the centre and the areas had after the last layout.
+  QSize FRoom;
 
-  // Lays the areas out now, as the window's size decides.
-  void LayOutAreas();
-  // Gives each area up to Grown (width left and right, height bottom) of
-  // what it lacks of its tool windows' remembered size.
-  void ReturnAreaSizes(QSize Grown);
+  // The area's first shown tool window that is not behind another tab.
+  TVexaDockWidget* FrontClient(Qt::DockWidgetArea Area) const;
+  // The extent the area shows now; 0 when it shows no tool window.
+  int ShownExtent(Qt::DockWidgetArea Area) const;
+  // Gives the area its stored extent.
+  void ApplyExtent(Qt::DockWidgetArea Area);
+  // Gives every area its stored extent, laid out at once.
+  void ApplyExtents();
+  // The width of the centre and the side areas, the height of the centre and
+  // the bottom area.
+  QSize Room() const;
 };
 
 }  // namespace vexa::ide
