@@ -53,6 +53,7 @@ TEST(TVexaMainForm, StatusPanelsHaveTheirWidthsAndTheTextPanelTakesTheRest) {
   w.Main.SetPanelText(StatusPanelText, progress);
   Settle();
   EXPECT_EQ(w.Main.PanelText(StatusPanelText), progress);
+  EXPECT_EQ(text->toolTip(), progress) << "a text cut off can be read whole";
   EXPECT_EQ(text->width(), before + 200);
   EXPECT_LT(w.Main.minimumSizeHint().width(), 900);
   w.Main.resize(10, w.Main.height());

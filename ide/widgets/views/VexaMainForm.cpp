@@ -225,7 +225,11 @@ void TVexaMainForm::DockClient(TVexaDockWidget* Client, QWidget* Panel) {
 }
 
 void TVexaMainForm::SetPanelText(int Panel, const QString& Text) {
-  if (QLabel* panel = StatusPanel(Panel)) panel->setText(Text);
+  QLabel* panel = StatusPanel(Panel);
+  if (!panel) return;
+  panel->setText(Text);
+  // A text wider than a narrow window is cut off; its tip shows it whole.
+  if (Panel == StatusPanelText) panel->setToolTip(Text);
 }
 
 QString TVexaMainForm::PanelText(int Panel) const {
