@@ -793,46 +793,64 @@ TEST_F(EditorInMainWindow, ColumnModeSelectsABlockWithShiftUntilNormalMode) {
 }
 
 // Typing or pasting over a block replaces the whole block, as Delete takes it,
-// with the text at the caret, in one undo step; a zero-width block loses
-// nothing.
+// with the text at the block's top left corner however it was selected, in
+// one undo step; a block copied in the editor goes back in place; a
+// zero-width block loses nothing and takes the text at the caret.
 TEST_F(EditorInMainWindow, TypingOrPastingOverABlockReplacesTheWholeBlock) {
   const QString text = QStringLiteral("abcdef\nghijkl\nmnopqr\n");
-  QApplication::clipboard()->setText(QStringLiteral("XY"));
   const auto key = [this](int Key, Qt::KeyboardModifiers Modifiers = {}) {
     return [=, this] { QTest::keyClick(control, Qt::Key(Key), Modifiers); };
   };
   const auto typeQ = [this] { QTest::keyClicks(control, QStringLiteral("Q")); };
+  // In column mode, the block of Width columns from column Left over the three lines.
+  const auto select = [&](int Left, int Width, bool TopDown) {
+    control->SetCaret({TopDown ? Left : Left + Width, TopDown ? 1 : 3});
+    key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier)();
+    for (int i = 0; i < 2; ++i) key(TopDown ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier)();
+    for (int i = 0; i < Width; ++i)
+      key(TopDown ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier)();
+  };
   const struct {
     const char* input;
     int width;  // of the block over "b" to "n"
     std::function<void()> type;
     const char* expected;
+    bool copiedBlock = false;  // the clipboard holds the block "ef" to "qr", else "XY"
   } cases[] = {
-      {"Q", 2, typeQ, "adef\ngjkl\nmQpqr\n"},
-      {"Ctrl+V", 2, key(Qt::Key_V, Qt::ControlModifier), "adef\ngjkl\nmXYpqr\n"},
-      {"Edit menu paste", 2, [this] { editor->Paste(); }, "adef\ngjkl\nmXYpqr\n"},
-      {"Return", 2, key(Qt::Key_Return), "adef\ngjkl\nm\npqr\n"},
+      {"Q", 2, typeQ, "aQdef\ngjkl\nmpqr\n"},
+      {"Ctrl+V", 2, key(Qt::Key_V, Qt::ControlModifier), "aXYdef\ngjkl\nmpqr\n"},
+      {"Edit menu paste", 2, [this] { editor->Paste(); }, "aXYdef\ngjkl\nmpqr\n"},
+      {"Ctrl+V of a copied block", 2, key(Qt::Key_V, Qt::ControlModifier),
+       "aefdef\ngkljkl\nmqrpqr\n", true},
+      {"Edit menu paste of a copied block", 2, [this] { editor->Paste(); },
+       "aefdef\ngkljkl\nmqrpqr\n", true},
+      {"Return", 2, key(Qt::Key_Return), "a\ndef\ngjkl\nmpqr\n"},
       {"Q overwriting", 2,
        [&] {
          key(Qt::Key_Insert)();
          typeQ();
          key(Qt::Key_Insert)();
        },
-       "adef\ngjkl\nmQpqr\n"},
+       "aQdef\ngjkl\nmpqr\n"},
       {"Q on a zero-width block", 0, typeQ, "abcdef\nghijkl\nmQnopqr\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.input);
-    control->setText(text);
-    control->SetCaret({2, 1});
-    key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier)();
-    for (int i = 0; i < 2; ++i) key(Qt::Key_Down, Qt::ShiftModifier)();
-    for (int i = 0; i < c.width; ++i) key(Qt::Key_Right, Qt::ShiftModifier)();
-    c.type();
-    EXPECT_EQ(WholeText(control), c.expected);
-    key(Qt::Key_Z, Qt::ControlModifier)();
-    EXPECT_EQ(WholeText(control), text) << "one undo step";
-    key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier)();
+    for (const bool topDown : {true, false}) {
+      if (c.width == 0 && !topDown) continue;
+      SCOPED_TRACE(std::string(c.input) + (topDown ? ", top down" : ", bottom up"));
+      control->setText(text);
+      QApplication::clipboard()->setText(QStringLiteral("XY"));
+      if (c.copiedBlock) {
+        select(5, 2, true);
+        key(Qt::Key_C, Qt::ControlModifier)();
+      }
+      select(2, c.width, topDown);
+      c.type();
+      EXPECT_EQ(WholeText(control), QString::fromUtf8(c.expected));
+      key(Qt::Key_Z, Qt::ControlModifier)();
+      EXPECT_EQ(WholeText(control), text) << "one undo step";
+      key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier)();
+    }
   }
 }
 

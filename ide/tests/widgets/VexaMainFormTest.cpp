@@ -145,8 +145,10 @@ TEST(TVexaMainForm, ShowDockPanelWithoutClientGivesAThirdAndHidingFreesTheArea) 
   TVexaMainForm other;
   w.Main.ShowDockPanel(other.DockPanel(Qt::BottomDockWidgetArea), false, nullptr);
   w.Main.ShowDockPanel(nullptr, false, nullptr);
+  w.Main.ShowDockPanel(nullptr, true, nullptr);
   Settle();
   EXPECT_FALSE(tool.DockWidget()->isHidden());
+  EXPECT_EQ(tool.DockWidget()->height(), w.Main.height() / 3);
 }
 
 }  // namespace

@@ -264,45 +264,72 @@ TEST_F(RealMainWindow, TheKeyOfAHiddenTabInAFloatingGroupBringsItToTheFront) {
   }
 }
 
-// Ctrl+F9 with the focus in the project tree, a tab beside the messages:
-// the messages come to the front without the focus, which leaves the hidden
-// tree for the active editor, or for the editor area when none is open.
+// Ctrl+F9 with the focus in a tab beside the messages (the watches at the
+// bottom, the project tree moved to the messages on the left): the messages
+// come to the front without the focus, which leaves the hidden tab for the
+// active editor, or for the editor area when none is open, also where Qt has
+// moved it along its chain already. From a place still in sight it stays.
 TEST_F(RealMainWindow, BuildFromATabGroupTakesTheFocusOutOfTheHiddenTab) {
   TIDEMainForm& w = Start();
   auto project = std::make_shared<NiceMock<MockVexaProject>>();
   ON_CALL(*project, GetName()).WillByDefault(Return("demo"));
   ON_CALL(*project, CanBuild()).WillByDefault(Return(true));
-  EXPECT_CALL(*project, Build()).Times(2);
+  EXPECT_CALL(*project, Build()).Times(5);
   VexaIDE->AddProject(project);
-  messages->DockInto(&w, w.DockPanel(Qt::LeftDockWidgetArea));
   auto* page = new QLineEdit(&w);  // hidden until it becomes a page
   auto editor = std::make_shared<NiceMock<MockVexaSourceEditor>>();
   ON_CALL(*editor, Activate()).WillByDefault([page] { page->setFocus(); });
-  QTreeWidget* view = tree->EditorForm()->treeProjects;
-
-  for (const bool editorOpen : {false, true}) {
-    SCOPED_TRACE(editorOpen ? "an editor" : "no editor");
-    if (editorOpen) {
-      w.PageControl()->addTab(page, "motor.v2");
-      VexaIDE->AddEditor(editor);
-      VexaIDE->SetActiveEditor(editor);
-    }
-    tree->Show(true);
-    Settle();
-    view->setCurrentItem(view->topLevelItem(0));
-    ASSERT_EQ(QApplication::focusWidget(), view);
-
+  QTreeWidget* treeView = tree->EditorForm()->treeProjects;
+  QWidget* grid = watches->ViewerForm()->dgWatches;
+  const auto build = [&] {
     QTest::keyClick(w.windowHandle(), Qt::Key_F9, Qt::ControlModifier);
     Settle();
     EXPECT_TRUE(InSight(messages->Form()));
-    EXPECT_FALSE(InSight(view));
-    QWidget* focus = QApplication::focusWidget();
-    if (editorOpen)
-      EXPECT_EQ(focus, page);
-    else
-      EXPECT_TRUE(w.PageControl()->isAncestorOf(focus)) << focus->metaObject()->className();
-    QTest::keyClick(w.windowHandle(), Qt::Key_Down);
-    EXPECT_EQ(view->currentItem(), view->topLevelItem(0)) << "Down went to the hidden tree";
+  };
+
+  // The tree on the left stays in sight; the watches' tab is hidden.
+  watches->Show(true);
+  tree->Show(true);
+  Settle();
+  ASSERT_EQ(QApplication::focusWidget(), treeView);
+  build();
+  EXPECT_FALSE(InSight(grid));
+  EXPECT_EQ(QApplication::focusWidget(), treeView);
+
+  const struct {
+    TVexaDockable* View;
+    QWidget* Focus;
+    bool EditorActive;  // else the page's editor, no longer active once the focus left it
+  } cases[] = {{watches.get(), grid, false}, {tree.get(), treeView, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.View->Form()->windowTitle().toStdString());
+    if (c.Focus == treeView) messages->DockInto(&w, w.DockPanel(Qt::LeftDockWidgetArea));
+    for (const bool editorOpen : {false, true}) {
+      SCOPED_TRACE(editorOpen ? "an editor" : "no editor");
+      if (editorOpen && w.PageControl()->count() == 0) {
+        w.PageControl()->addTab(page, "motor.v2");
+        VexaIDE->AddEditor(editor);
+      }
+      if (editorOpen) VexaIDE->SetActiveEditor(c.EditorActive ? editor : nullptr);
+      c.View->Show(true);
+      Settle();
+      ASSERT_EQ(QApplication::focusWidget(), c.Focus);
+
+      build();
+      EXPECT_FALSE(InSight(c.Focus));
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus);
+      if (editorOpen)
+        EXPECT_EQ(focus, page);
+      else
+        EXPECT_TRUE(w.PageControl()->isAncestorOf(focus)) << focus->metaObject()->className();
+      if (editorOpen) {
+        page->clear();
+        QTest::keyClick(w.windowHandle(), Qt::Key_A);
+        QTest::keyClick(w.windowHandle(), Qt::Key_B);
+        EXPECT_EQ(page->text(), "ab") << "the letters went elsewhere";
+      }
+    }
   }
 }
 

@@ -13,6 +13,8 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace vexa::ide {
 
 namespace {
@@ -537,10 +539,18 @@ void TVexaEditControl::OverBlock(const std::function<void()>& Input) {
     return;
   }
   SendScintilla(SCI_BEGINUNDOACTION);
-  // Delete leaves a zero-width block with the caret on the caret's line.
+  // Delete leaves a zero-width block; the text goes in at its top line, the
+  // block's top left corner, whichever way the block was selected. A block
+  // of no width is no selection: the text goes in at the caret.
   const bool deleted = !SendScintilla(SCI_GETSELECTIONEMPTY);
-  if (deleted) SendScintilla(SCI_CLEAR);
-  SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
+  long pos = SendScintilla(SCI_GETCURRENTPOS);
+  if (deleted) {
+    SendScintilla(SCI_CLEAR);
+    pos = SendScintilla(SCI_GETSELECTIONNCARET, 0L);
+    for (long n = 1, count = SendScintilla(SCI_GETSELECTIONS); n < count; ++n)
+      pos = std::min(pos, SendScintilla(SCI_GETSELECTIONNCARET, n));
+  }
+  SendScintilla(SCI_SETEMPTYSELECTION, pos);
   // Text typed over a block replaces the block alone, also in overwrite mode.
   const bool overwrite = deleted && overwriteMode();
   if (overwrite) SendScintilla(SCI_SETOVERTYPE, 0L);

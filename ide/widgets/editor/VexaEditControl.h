@@ -72,7 +72,8 @@ class TVexaEditControl : public QsciScintilla {
   // Runs a command of the key table.
   void ExecuteCommand(TEditorCommand Command, int Arg = 0);
 
-  // Over a block, the whole block goes first and the text lands at the caret.
+  // Over a block, the whole block goes first and the text lands at its top
+  // left corner.
   void paste() override;
   // Keeps the paper colours: black text on white, a light gutter.
   void setLexer(QsciLexer* Lexer = nullptr) override;
@@ -121,8 +122,8 @@ class TVexaEditControl : public QsciScintilla {
   // The block from its anchor to where the plain move Message takes the caret.
   void BlockTo(unsigned int Message);
   // Runs Input, which types or pastes text, as one undo step: over a block
-  // the whole block is deleted first (a zero-width one stays as it is) and
-  // the text goes in at the caret.
+  // the whole block is deleted first and the text goes in at its top left
+  // corner (a zero-width block stays as it is, the text goes in at the caret).
   void OverBlock(const std::function<void()>& Input);
   // Stream selection, caret moves not extending it.
   void SetStreamSelection();

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <cxxabi.h>
 
@@ -52,7 +53,13 @@ void FocusEditorArea(QWidget* MainForm) {
     editor->Activate();
     if (main->focusWidget() && InSight(main->focusWidget())) return;
   }
-  main->PageControl()->setFocus(Qt::OtherFocusReason);
+  // An editor is no longer the active one once the focus has left it: the
+  // page in front holds it. The page control itself passes the focus on to
+  // its tab bar.
+  QTabWidget* pages = main->PageControl();
+  QWidget* page = pages->currentWidget();
+  QWidget* target = page ? FirstFocusable(page) : nullptr;
+  (target ? target : pages)->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace
@@ -134,10 +141,11 @@ void TVexaDockable::Show(bool Focus) {
   FDock->raise();
   SelectTab(FDock);
   // Behind another tab still, it cannot take the focus. No key may go to a
-  // tab just hidden: then the editors take it.
+  // tab just hidden, nor to where Qt moved the focus from it (the next in
+  // the chain, such as the editor pages' tab bar): then the editors take it.
   if (!Focus || !InSight(FForm)) {
-    if (focus && focus == QApplication::focusWidget() && !InSight(focus))
-      FocusEditorArea(FMainForm);
+    QWidget* now = QApplication::focusWidget();
+    if (focus && (!InSight(focus) || !now || !InSight(now))) FocusEditorArea(FMainForm);
     return;
   }
   FDock->window()->activateWindow();

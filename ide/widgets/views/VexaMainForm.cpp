@@ -149,7 +149,7 @@ std::vector<TVexaDockWidget*> TVexaMainForm::DockClients(Qt::DockWidgetArea Area
 
 void TVexaMainForm::ShowDockPanel(QWidget* Panel, bool MakeVisible, TVexaDockWidget* Client) {
   const Qt::DockWidgetArea area = AreaOfSite(Panel);
-  if (DockPanel(area) != Panel) return;
+  if (!Panel || DockPanel(area) != Panel) return;
   if (!MakeVisible) {
     // Qt gives an area without a shown dock widget no space.
     for (TVexaDockWidget* dock : DockClients(area, true)) dock->hide();
