@@ -88,8 +88,7 @@ bool TQtDialogs::ExecuteFileDialog(TFileDialog& Dialog) {
   const QString title = !Dialog.Title.isEmpty() ? Dialog.Title
                         : save                  ? QStringLiteral("Speichern unter")
                                                 : QStringLiteral("Öffnen");
-  QFileDialog dialog(DialogOwner(), title,
-                     StartFolder(Dialog.InitialDir, Dialog.MakeInitialDir));
+  QFileDialog dialog(DialogOwner(), title, StartFolder(Dialog.InitialDir, Dialog.MakeInitialDir));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save                 ? QFileDialog::AnyFile
                      : Dialog.MultiSelect ? QFileDialog::ExistingFiles
