@@ -4,6 +4,8 @@
 // kept in the settings (sections Main and Misc). The window applies them.
 
 #include <QByteArray>
+#include <QRect>
+#include <QString>
 
 namespace vexa::ide {
 
@@ -13,6 +15,8 @@ struct TWindowSettings {
   int Top = -1;
   int Width = -1;
   int Height = -1;
+  // Left and Top hold a place: stored, or taken from the window.
+  bool HasPosition = false;
   bool Maximized = false;
   bool StatusbarVisible = true;
   // The tool bars' layout as QMainWindow::saveState gives it; empty when none.
@@ -26,6 +30,15 @@ struct TWindowSettings {
 
 // Maximized is only read when a rectangle was stored.
 TWindowSettings LoadWindowSettings();
+// Left and Top are written only when HasPosition is set.
 void SaveWindowSettings(const TWindowSettings& Settings);
+
+// False where the platform tells no window position (Wayland: every window
+// reports 0,0).
+bool PlatformKnowsWindowPosition(const QString& PlatformName);
+// Takes the window's normal rectangle and its maximised state; on a platform
+// that tells no position, Left, Top and HasPosition stay as they were.
+void TakeWindowPlacement(TWindowSettings& Settings, const QRect& Normal, bool Maximized,
+                         const QString& PlatformName);
 
 }  // namespace vexa::ide

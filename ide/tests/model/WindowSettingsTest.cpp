@@ -56,6 +56,7 @@ TEST(WindowSettings, SavedValuesComeBackUnderTheirKeys) {
   TWindowSettings saved;
   saved.Left = -8;  // a maximised window's edge lies off the screen
   saved.Top = 4;
+  saved.HasPosition = true;
   saved.Width = 1024;
   saved.Height = 700;
   saved.Maximized = true;
@@ -75,6 +76,7 @@ TEST(WindowSettings, SavedValuesComeBackUnderTheirKeys) {
 
   settings::ReleaseSettings();
   TWindowSettings loaded = LoadWindowSettings();
+  EXPECT_TRUE(loaded.HasPosition);
   EXPECT_EQ(loaded.Left, -8);
   EXPECT_EQ(loaded.Top, 4);
   EXPECT_EQ(loaded.Width, 1024);
@@ -84,6 +86,37 @@ TEST(WindowSettings, SavedValuesComeBackUnderTheirKeys) {
   EXPECT_EQ(loaded.ToolbarState, saved.ToolbarState);
   EXPECT_FALSE(loaded.ShowTipOfTheDay);
   EXPECT_EQ(loaded.NextTipOfTheDay, 7);
+}
+
+// Under Wayland every window reports 0,0: the place stored before stays, a
+// first run stores none, and X11 takes its place again.
+TEST(WindowSettings, APlatformWithoutWindowPositionsStoresOnlyTheSize) {
+  test::TTempSettings temp;
+  const QRect reported(0, 0, 800, 500);
+  TWindowSettings first = LoadWindowSettings();
+  TakeWindowPlacement(first, reported, true, "wayland-egl");
+  SaveWindowSettings(first);
+  EXPECT_FALSE(temp.File()->contains("1.0/Main/Left"));
+  EXPECT_FALSE(temp.File()->contains("1.0/Main/Top"));
+  settings::ReleaseSettings();
+  TWindowSettings loaded = LoadWindowSettings();
+  EXPECT_TRUE(loaded.HasPlacement());
+  EXPECT_FALSE(loaded.HasPosition);
+  EXPECT_TRUE(loaded.Maximized);
+
+  settings::WriteInteger("Main", "Left", 30);
+  settings::WriteInteger("Main", "Top", 40);
+  loaded = LoadWindowSettings();
+  TakeWindowPlacement(loaded, reported, false, "wayland");
+  SaveWindowSettings(loaded);
+  auto file = temp.File();
+  EXPECT_EQ(file->value("1.0/Main/Left").toInt(), 30);
+  EXPECT_EQ(file->value("1.0/Main/Top").toInt(), 40);
+  EXPECT_EQ(file->value("1.0/Main/Width").toInt(), 800);
+  EXPECT_EQ(file->value("1.0/Main/Maximized").toInt(), 0);
+
+  TakeWindowPlacement(loaded, QRect(5, 25, 640, 400), false, "xcb");
+  EXPECT_EQ(QRect(loaded.Left, loaded.Top, loaded.Width, loaded.Height), QRect(5, 25, 640, 400));
 }
 
 TEST(WindowSettings, AnUnreadableToolbarStateIsNone) {

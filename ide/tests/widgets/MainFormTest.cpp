@@ -737,6 +737,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, Placement,
                                          PlacementCase{"OffScreen", QRect(9000, 9000, 500, 400)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A size stored without a place (a run under Wayland) comes back in the
+// middle of the screen.
+TEST_F(MainForm, ASizeWithoutAPlaceIsCentred) {
+  settings::WriteInteger("Main", "Width", 500);
+  settings::WriteInteger("Main", "Height", 400);
+  TIDEMainForm& w = Shown();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(w.geometry(),
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(500, 400), screen));
+}
+
 TEST_F(MainForm, HandlersAreClearedWhenTheApplicationGoesInactiveNotForOurOwnDialog) {
   TIDEMainForm& w = Shown();
   w.activateWindow();

@@ -1,5 +1,6 @@
 #include "widgets/dialogs/QtDialogs.h"
 
+#include "InactiveMainWindow.h"
 #include "TempSettings.h"
 #include "TestApp.h"
 #include "model/commands/CommandsModule.h"
@@ -311,6 +312,40 @@ TEST(TQtDialogs, InputQueryShowsCaptionPromptAndTextAndGivesTheEntryBackOnlyOnOk
     EXPECT_EQ(shown, QStringLiteral("alt"));
     EXPECT_EQ(value, ok ? QStringLiteral("neu") : QStringLiteral("alt"));
   }
+}
+
+// While another program has the keyboard, a question is still owned by the
+// IDE: by its main window.
+TEST(TQtDialogs, QuestionsWithoutAnActiveWindowBelongToTheMainWindow) {
+  test::TestApp();
+  test::TInactiveMainWindow w;
+  ASSERT_TRUE(w.Shown);
+  const auto ownerWhenAsked = [](const std::function<void()>& ask) {
+    QWindow* owner = nullptr;
+    test::TInactiveMainWindow::Leave();
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      owner = test::TInactiveMainWindow::OwnerOf(dialog);
+      if (dialog) QMetaObject::invokeMethod(dialog, "reject");
+    });
+    ask();
+    return owner;
+  };
+  TQtDialogs dialogs;
+  QWindow* main = w.Main.windowHandle();
+  EXPECT_EQ(ownerWhenAsked([&] { dialogs.ShowError("Fehler"); }), main) << "message box";
+  EXPECT_EQ(ownerWhenAsked([&] {
+              TFileDialog file;
+              dialogs.ExecuteFileDialog(file);
+            }),
+            main)
+      << "file dialog";
+  EXPECT_EQ(ownerWhenAsked([&] {
+              QString value;
+              dialogs.InputQuery("Wert", "Wert:", value);
+            }),
+            main)
+      << "text query";
 }
 
 }  // namespace

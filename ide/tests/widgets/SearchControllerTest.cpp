@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -567,6 +568,27 @@ TEST_F(SearchControllerTest, QuestionAnswersToItsLettersAndEscape) {
   EXPECT_EQ(editor_->text(), "c b c b c");
   EXPECT_EQ(dialogsRun_, 8);
   EXPECT_TRUE(handlers_.empty());
+}
+
+// Asked while another program has the keyboard, the question still belongs to
+// the editor's window, so that a click into the editor leaves it in front.
+TEST_F(SearchControllerTest, QuestionBelongsToTheEditorsWindow) {
+  editor_->setText("a");
+  Select(0, 0);
+  TSearchController search(editor_, form_);
+  AcceptSearch("a", "b");
+  QWindow* owner = nullptr;
+  handlers_.push_back([&](QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&] {
+      if (dialog.windowHandle()) owner = dialog.windowHandle()->transientParent();
+      dialog.reject();
+    });
+    return dialog.exec();
+  });
+  QApplication::setActiveWindow(nullptr);
+  search.Replace();
+  EXPECT_EQ(owner, form_->windowHandle());
+  EXPECT_EQ(editor_->text(), "a");
 }
 
 TEST_F(SearchControllerTest, ReplacingByTheSameTextAsksNothing) {

@@ -1,6 +1,7 @@
 #include "widgets/dialogs/SimulatorInputDialog.h"
 
 #include "FakeDialogs.h"
+#include "InactiveMainWindow.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,20 @@ TEST_F(SimulatorInputDialogTest, TheInstalledInputShowsThePresetAndGivesTheEntry
   EXPECT_EQ(shown, "5");
   AnswerModal([](TSimulatorInputDialog& Dialog) { Dialog.CancelButton()->click(); });
   EXPECT_EQ(ShowSimulatorInputDialog(42), std::nullopt);
+}
+
+// An INPUT reached while another program has the keyboard still asks over
+// the IDE's main window.
+TEST_F(SimulatorInputDialogTest, WithoutAnActiveWindowTheMainWindowOwnsTheRequest) {
+  test::TInactiveMainWindow w;
+  ASSERT_TRUE(w.Shown);
+  QWindow* owner = nullptr;
+  AnswerModal([&](TSimulatorInputDialog& Dialog) {
+    owner = test::TInactiveMainWindow::OwnerOf(&Dialog);
+    Dialog.CancelButton()->click();
+  });
+  EXPECT_EQ(ShowSimulatorInputDialog(1), std::nullopt);
+  EXPECT_EQ(owner, w.Main.windowHandle());
 }
 
 // The preset is selected when the dialog comes up: the keys typed replace it.

@@ -1,6 +1,7 @@
 #include "widgets/dialogs/QtDialogs.h"
 
 #include "model/core/Helpers.h"
+#include "model/core/Services.h"
 #include "widgets/dialogs/ModuleDialogs.h"
 #include "widgets/dialogs/SimulatorInputDialog.h"
 
@@ -27,7 +28,7 @@ QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const QString& text,
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), shown, QMessageBox::NoButton,
-                  QApplication::activeWindow());
+                  DialogOwner());
   box.setTextFormat(Qt::PlainText);
   for (const Button& b : buttons) box.addButton(b.standard)->setText(QString::fromUtf8(b.text));
   box.setDefaultButton(buttons.begin()->standard);
@@ -53,6 +54,13 @@ QString StartFolder(const QString& Dir, bool Make) {
 }
 
 }  // namespace
+
+QWidget* DialogOwner() {
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->windowType() != Qt::SplashScreen) return active;
+  const Ref<IVexaIDE> ide = VexaIDE;
+  return ide ? ide->GetMainForm() : nullptr;
+}
 
 void TQtDialogs::ShowError(const QString& Text) {
   Ask(QMessageBox::Critical, Text, {{QMessageBox::Ok, "OK"}}, QMessageBox::Ok);
@@ -80,8 +88,7 @@ bool TQtDialogs::ExecuteFileDialog(TFileDialog& Dialog) {
   const QString title = !Dialog.Title.isEmpty() ? Dialog.Title
                         : save                  ? QStringLiteral("Speichern unter")
                                                 : QStringLiteral("Öffnen");
-  QFileDialog dialog(QApplication::activeWindow(), title,
-                     StartFolder(Dialog.InitialDir, Dialog.MakeInitialDir));
+  QFileDialog dialog(DialogOwner(), title, StartFolder(Dialog.InitialDir, Dialog.MakeInitialDir));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save                 ? QFileDialog::AnyFile
                      : Dialog.MultiSelect ? QFileDialog::ExistingFiles
@@ -113,7 +120,7 @@ bool TQtDialogs::ExecuteFileDialog(TFileDialog& Dialog) {
 }
 
 bool TQtDialogs::InputQuery(const QString& Caption, const QString& Prompt, QString& Value) {
-  QInputDialog dialog(QApplication::activeWindow());
+  QInputDialog dialog(DialogOwner());
   dialog.setWindowTitle(Caption);
   dialog.setLabelText(Prompt);
   dialog.setTextValue(Value);

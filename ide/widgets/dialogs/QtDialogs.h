@@ -2,11 +2,18 @@
 
 #include "model/core/Dialogs.h"
 
+class QWidget;
+
 namespace vexa::ide {
+
+// The window a question is modal over: the active IDE window, or the main
+// window while none is active (another program has the keyboard); none
+// before the main window exists. Never the splash, which goes away by itself.
+QWidget* DialogOwner();
 
 // Message boxes, file dialogs and text inputs with Qt: caption "Dornik Vexa IDE", a beep
 // first, German button texts; J and N (also with Alt) answer Ja and Nein.
-// Modal over the active window.
+// Modal over DialogOwner().
 class TQtDialogs final : public IDialogs {
  public:
   void ShowError(const QString& Text) override;

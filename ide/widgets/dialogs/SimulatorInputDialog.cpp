@@ -4,8 +4,8 @@
 #include "model/core/Services.h"
 #include "model/projects/BasicProject.h"
 #include "widgets/dialogs/DialogButtons.h"
+#include "widgets/dialogs/QtDialogs.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,7 +71,7 @@ const QStringList& TSimulatorInputDialog::History() { return HistoryList(); }
 void TSimulatorInputDialog::ClearHistory() { HistoryList().clear(); }
 
 std::optional<int> ShowSimulatorInputDialog(int Preset) {
-  TSimulatorInputDialog dialog(QApplication::activeWindow());
+  TSimulatorInputDialog dialog(DialogOwner());
   dialog.SetValue(Preset);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Value();

@@ -49,7 +49,7 @@ class TSimulatorInputDialog : public QDialog {
 // below as the simulator's input.
 void RegisterBASICProjects();
 
-// Shows the dialog modally over the active window, preset with Preset; the
+// Shows the dialog modally over DialogOwner() (QtDialogs.h), preset with Preset; the
 // value entered, none when cancelled. The simulator's input (TQtDialogs).
 std::optional<int> ShowSimulatorInputDialog(int Preset);
 

@@ -150,7 +150,9 @@ TReplaceAction TSearchController::ConfirmReplace(const QString& Found, TTextRang
   QWidget* form = form_ ? form_.data() : editor_;
   const QRect area(form->mapToGlobal(QPoint(0, 0)), form->size());
 
-  if (!confirm_) confirm_ = std::make_unique<TConfirmReplaceDialog>(Found);
+  // Owned by the editor's window, so that a click into it does not hide the
+  // question; placed by the match all the same.
+  if (!confirm_) confirm_ = std::make_unique<TConfirmReplaceDialog>(Found, editor_->window());
   confirm_->Prepare(area, match.x(), match.y(), match.y() + height, Found);
   switch (RunDialog(*confirm_)) {
     case TConfirmReplaceDialog::Yes: return TReplaceAction::Replace;

@@ -361,16 +361,20 @@ void TIDEMainForm::CreateToolbars() {
 void TIDEMainForm::LoadWindowPlacement() {
   settings_ = LoadWindowSettings();
   const QRect stored(settings_.Left, settings_.Top, settings_.Width, settings_.Height);
-  if (settings_.HasPlacement() && OnSomeScreen(stored)) {
+  if (settings_.HasPlacement() && settings_.HasPosition && OnSomeScreen(stored)) {
     setGeometry(stored);
     if (settings_.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    // First start (or a place no screen shows any more): three quarters of
-    // the screen, in its middle.
+    // First start, or a place no screen shows any more: three quarters of
+    // the screen, in its middle. A size stored without a place (a run under
+    // Wayland) keeps that size and state.
     const QRect available = screen->availableGeometry();
-    const QSize size =
-        (available.size() * 3 / 4).expandedTo(minimumSizeHint()).boundedTo(available.size());
+    const bool sizeOnly = settings_.HasPlacement() && !settings_.HasPosition;
+    const QSize size = (sizeOnly ? stored.size() : available.size() * 3 / 4)
+                           .expandedTo(minimumSizeHint())
+                           .boundedTo(available.size());
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
+    if (sizeOnly && settings_.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   }
   Statusbar->setVisible(settings_.StatusbarVisible);
   const QByteArray toolbars = ToolbarStateOnly(settings_.ToolbarState);
@@ -397,11 +401,7 @@ void TIDEMainForm::SaveWindowPlacement() {
   // A maximised window keeps its normal rectangle.
   QRect rect = isVisible() ? normalGeometry() : geometry();
   if (!rect.isValid()) rect = geometry();
-  settings_.Left = rect.left();
-  settings_.Top = rect.top();
-  settings_.Width = rect.width();
-  settings_.Height = rect.height();
-  settings_.Maximized = isMaximized();
+  TakeWindowPlacement(settings_, rect, isMaximized(), QGuiApplication::platformName());
   settings_.StatusbarVisible = !Statusbar->isHidden();
   settings_.ToolbarState = saveState();
   SaveWindowSettings(settings_);
