@@ -59,15 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // 5000 opcodes (basic/CMakeLists.txt), so the step count bounds the time of an input by
     // counting, not by the clock. A "wait" may have used up that budget, and an error rolls its
     // statement back, so that the next step repeats it: a few of either end the input. A
-    // waiting program gets new inputs each time.
+    // waiting program gets new inputs each time. A printed text is read up to its zero byte,
+    // outside the budget: data run as code may read most of the program memory in every
+    // step, so the output steps are counted too.
     constexpr int kMaxWaitsAndErrors = 4;
+    constexpr int kMaxOutputs = 100;
     int ends = 0;
     int waitsAndErrors = 0;
-    for (int i = 0; i < 2000 && ends < 2 && waitsAndErrors < kMaxWaitsAndErrors; ++i) {
+    int outputs = 0;
+    for (int i = 0;
+         i < 2000 && ends < 2 && waitsAndErrors < kMaxWaitsAndErrors && outputs < kMaxOutputs;
+         ++i) {
       const uint32_t result = QuorinStep(h);
       QuorinGetOutputString(h);
       switch (result & 0xFFFF) {
         case QUORIN_STEP_END: ++ends; break;
+        case QUORIN_STEP_OUTPUT: ++outputs; break;
         case QUORIN_STEP_INPUT: QuorinSetInputValue(h, static_cast<int16_t>(i * 977)); break;
         case QUORIN_STEP_WAIT:
           ++waitsAndErrors;

@@ -118,7 +118,11 @@ VX2COMP_API int32_t getIdentCompletions(Vx2ProjectHandle project, const char* te
 VX2COMP_API int32_t getIdentFullName(Vx2ProjectHandle project, const char* text, int32_t module,
                                      int32_t line, char* buffer, uint32_t size);
 /* Writes baseName + ".vmc" and baseName + ".dbg" (empty files when no VMC image is available).
- * 1; 0 when a file cannot be created or written, for a null name, or on failure. */
+ * 1; 0 when a file cannot be created, written or closed, for a null name, or on failure. A file
+ * that cannot be written whole fails the call and neither file is left behind, no cut one and
+ * no older one (where the folder allows no removal, a file is left empty). errno then holds the
+ * error of the call that failed (ENOSPC, EFBIG, EACCES, EROFS ...), untouched by the clean-up;
+ * for the other failures errno means nothing. */
 VX2COMP_API int32_t writeOutputFile(Vx2ProjectHandle project, const char* baseName);
 /* Byte size of the binary VMC image; 0 when no image is available. */
 VX2COMP_API uint32_t getRequiredVMCBufferSize(Vx2ProjectHandle project);

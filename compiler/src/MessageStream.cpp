@@ -1,30 +1,56 @@
 #include "MessageStream.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vexa::vx2 {
+
+void removeOutputFile(const std::string& path) {
+  const int error = errno;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) (void)::truncate(path.c_str(), 0);
+  errno = error;
+}
 
 MessageStream::MessageStream(char* buffer, uint32_t size) : buffer_(buffer), size_(size) {
   good_ = buffer != nullptr;
   if (good_ && size_ > 0) buffer_[0] = '\0';
 }
 
-MessageStream::MessageStream(const std::string& fileName) {
+MessageStream::MessageStream(const std::string& fileName) : fileName_(fileName) {
   if (fileName.empty()) return;
   file_ = std::fopen(fileName.c_str(), "wb");
-  good_ = file_ != nullptr;
+  good_ = true;
+  // An older file of that name would pass for this call's messages.
+  if (!file_) fail();
 }
 
-MessageStream::~MessageStream() {
-  if (file_) std::fclose(file_);
+MessageStream::~MessageStream() { close(); }
+
+void MessageStream::fail() {
+  const int error = errno;
+  if (file_) std::fclose(std::exchange(file_, nullptr));
+  good_ = false;
+  removeOutputFile(fileName_);
+  errno = error;
+}
+
+bool MessageStream::close() {
+  if (file_ && std::fclose(std::exchange(file_, nullptr)) != 0) fail();
+  return good_;
 }
 
 void MessageStream::write(std::string_view text) {
   if (!good_) return;
   if (file_) {
     for (char c : text) {
-      if (c == '\n' && std::fputc('\r', file_) == EOF) good_ = false;
-      if (std::fputc(c, file_) == EOF) good_ = false;
+      if ((c == '\n' && std::fputc('\r', file_) == EOF) || std::fputc(c, file_) == EOF) {
+        fail();
+        return;
+      }
+      endsWithNul_ = false;
     }
     return;
   }
@@ -40,14 +66,25 @@ void MessageStream::write(std::string_view text) {
 void MessageStream::writeNul() {
   if (!good_) return;
   if (file_) {
-    if (std::fputc('\0', file_) == EOF) good_ = false;
+    if (std::fputc('\0', file_) == EOF) return fail();
+    endsWithNul_ = true;
   } else if (size_ > 0) {
     buffer_[used_] = '\0';
   }
 }
 
 void MessageStream::flush() {
-  if (file_ && std::fflush(file_) != 0) good_ = false;
+  if (file_ && std::fflush(file_) != 0) fail();
+}
+
+void MessageStream::addLine(std::string_view text) {
+  if (!good_) return;
+  // The file's NUL is a byte of its own; the buffer's lies behind the text.
+  if (file_ && endsWithNul_ && std::fseek(file_, -1, SEEK_CUR) != 0) return fail();
+  write(text);
+  write("\n");
+  writeNul();
+  flush();
 }
 
 }  // namespace vexa::vx2

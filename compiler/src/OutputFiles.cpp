@@ -1,6 +1,8 @@
 // The three forms of the VMC image: binary buffer, .vmc text and .dbg text.
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Procedure.h"
 #include "Program.h"
@@ -101,8 +103,11 @@ bool Program::writeVMC(std::FILE* vmc) const {
 }
 
 bool Program::writeVMCAndDebug(std::FILE* vmc, std::FILE* dbg) const {
+  return writeVMC(vmc) && writeDebug(dbg);
+}
+
+bool Program::writeDebug(std::FILE* dbg) const {
   if (!vmcAvailable_) return true;
-  if (!writeVMC(vmc)) return false;
   Sizes s = sizesOf(generator_);
   std::string out;
   out.reserve(64 + 4 * s.paddedBytes + 12 * s.paddedWords);
@@ -147,14 +152,38 @@ bool Program::writeVMCAndDebug(std::FILE* vmc, std::FILE* dbg) const {
   return writeAll(dbg, out);
 }
 
-bool Program::writeOutputFiles(const std::string& baseName, bool withDebugFile) const {
-  std::FILE* vmc = std::fopen((baseName + ".vmc").c_str(), "wb");
-  std::FILE* dbg = withDebugFile ? std::fopen((baseName + ".dbg").c_str(), "wb") : nullptr;
-  bool ok = vmc && (!withDebugFile || dbg);
-  if (ok) ok = withDebugFile ? writeVMCAndDebug(vmc, dbg) : writeVMC(vmc);
-  if (vmc && std::fclose(vmc) != 0) ok = false;
-  if (dbg && std::fclose(dbg) != 0) ok = false;
-  return ok;
+bool Program::writeOutputFiles(const std::string& baseName, bool withDebugFile,
+                               std::string* failedFile) const {
+  // Written at their final names: a folder that takes no new file takes them as before.
+  struct Output {
+    std::string name;
+    std::FILE* file = nullptr;
+  };
+  std::vector<Output> outputs{{baseName + ".vmc"}};
+  if (withDebugFile) outputs.push_back({baseName + ".dbg"});
+  const Output* failed = nullptr;
+  int error = 0;
+  auto check = [&](bool ok, const Output& output) {
+    if (ok || failed) return;
+    failed = &output;
+    error = errno != 0 ? errno : EIO;
+  };
+  errno = 0;
+  for (Output& output : outputs) {
+    if (failed) break;
+    output.file = std::fopen(output.name.c_str(), "wb");
+    check(output.file != nullptr, output);
+  }
+  if (!failed) check(writeVMC(outputs[0].file), outputs[0]);
+  if (!failed && withDebugFile) check(writeDebug(outputs[1].file), outputs[1]);
+  for (Output& output : outputs)
+    if (output.file) check(std::fclose(output.file) == 0, output);
+  if (!failed) return true;
+  // Neither a cut file nor an older one stays behind, to pass for this build's.
+  for (const Output& output : outputs) removeOutputFile(output.name);
+  if (failedFile) *failedFile = failed->name;
+  errno = error;
+  return false;
 }
 
 }  // namespace vexa::vx2

@@ -68,10 +68,13 @@ class Program {
   void fillVMCBuffer(uint8_t* buffer) const;
   bool writeVMC(std::FILE* vmc) const;
   bool writeVMCAndDebug(std::FILE* vmc, std::FILE* dbg) const;
-  // Creates base + ".vmc" (and ".dbg"); false when a file cannot be created or written.
-  bool writeOutputFiles(const std::string& baseName, bool withDebugFile) const;
+  // Creates base + ".vmc" (and ".dbg"). False when a file cannot be created, written or closed:
+  // then none of them is left, failedFile names the one that failed and errno says why.
+  bool writeOutputFiles(const std::string& baseName, bool withDebugFile,
+                        std::string* failedFile = nullptr) const;
 
  private:
+  bool writeDebug(std::FILE* dbg) const;
   int compactPosition(int identifier);
   void addUsedLocals(const Procedure& procedure);
 

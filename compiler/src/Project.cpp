@@ -253,7 +253,20 @@ std::string Project::identFullName(const std::string& text, int moduleNumber, in
 }
 
 bool Project::writeOutputFile(const std::string& baseName, bool withDebugFile) {
-  return program_.writeOutputFiles(baseName, withDebugFile);
+  std::string failed;
+  if (program_.writeOutputFiles(baseName, withDebugFile, &failed)) return true;
+  if (messages_ && messages_->toFile()) {
+    const int error = errno;
+    messages_->addLine("cannot write " + failed);
+    errno = error;
+  }
+  return false;
+}
+
+bool Project::closeMessages() {
+  const bool written = !messages_ || messages_->close();
+  messages_.reset();
+  return written;
 }
 
 }  // namespace vexa::vx2

@@ -49,8 +49,13 @@ class Project {
   // Outputs of a successful build.
   Program& program() { return program_; }
   const Program& program() const { return program_; }
-  // False when a file cannot be created or written; true also when no image is available.
+  // False when a file cannot be created, written or closed; true also when no image is
+  // available. A failed file is removed, errno says why, and an error file gets the line
+  // "cannot write <file>".
   bool writeOutputFile(const std::string& baseName, bool withDebugFile);
+  // Closes the message target; false when the error file could not be written whole (it is
+  // removed then).
+  bool closeMessages();
 
   // Identifier services of the editor.
   Scope* findScope(const std::string& text, int moduleNumber, int line) const;

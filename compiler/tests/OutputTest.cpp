@@ -1,4 +1,9 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 
 #include "CompilerFixture.h"
 #include "vexa/isa.h"
@@ -95,6 +100,36 @@ TEST_F(Output, UnwritableFileFails) {
   int m = add("M", "thread main { yield; }\n");
   ASSERT_TRUE(build({m}));
   EXPECT_EQ(writeOutputFile(project, base.c_str()), 0);
+}
+
+// A disk that is full above `limit` bytes a file: writeOutputFile in a child process, whose exit
+// status says whether it returned 0 with errno EFBIG.
+int writeOnFullDisk(Vx2ProjectHandle project, const std::string& base, rlim_t limit) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit fileSize{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const int result = writeOutputFile(project, base.c_str());
+    ::_exit(result != 0 ? 1 : errno != EFBIG ? 2 : 0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(Output, FileThatDoesNotFitLeavesNeitherFileBehind) {
+  int m = add("M", "int g;\nthread main {\n g = g + 1;\n}\n");
+  ASSERT_TRUE(build({m}));
+  const std::string base = tempPath("full");
+  ASSERT_EQ(writeOutputFile(project, base.c_str()), 1);
+  // The .vmc does not fit; or it just fits and the .dbg does not. Older files are there.
+  for (rlim_t limit : {rlim_t{64}, rlim_t{std::filesystem::file_size(base + ".vmc")}}) {
+    EXPECT_EQ(writeOnFullDisk(project, base, limit), 0) << "limit " << limit;
+    EXPECT_FALSE(std::filesystem::exists(base + ".vmc")) << "limit " << limit;
+    EXPECT_FALSE(std::filesystem::exists(base + ".dbg")) << "limit " << limit;
+    ASSERT_EQ(writeOutputFile(project, base.c_str()), 1);
+  }
 }
 
 TEST_F(Output, SixtyFourConstantBytesNeedNoExtraRow) {

@@ -76,23 +76,26 @@ int run(int argc, const char* const* argv, std::ostream& out) {
       out << "module " << name << " listed twice: " << line << " ignored" << std::endl;
   }
 
+  // A .err that cannot be written whole is removed, with what it held.
+  auto messagesLost = [&] {
+    out << "cannot write " << base << ".err, its messages are lost" << std::endl;
+    return EXIT_CANNOT_WRITE;
+  };
   project.beginBuild();
   int errors = project.compileAll();
-  if (errors < 0) {
-    out << "cannot write " << base << ".err" << std::endl;
-    return EXIT_CANNOT_WRITE;
-  }
+  if (errors < 0) return messagesLost();
   if (errors > 0) {
     out << errors << " error(s) found, please refere to the *.err file for detail information"
         << std::endl;
-    return EXIT_DONE;
+    return project.closeMessages() ? EXIT_DONE : messagesLost();
   }
+  // The finish writes the .err anew; a failed .vmc adds its line there.
   project.finishBuild();
-  if (!project.writeOutputFile(base, false)) {
-    out << "cannot write " << base << ".vmc" << std::endl;
-    return EXIT_CANNOT_WRITE;
-  }
-  return EXIT_DONE;
+  const bool outputWritten = project.writeOutputFile(base, false);
+  const bool messagesWritten = project.closeMessages();
+  if (!outputWritten) out << "cannot write " << base << ".vmc" << std::endl;
+  if (!messagesWritten) return messagesLost();
+  return outputWritten ? EXIT_DONE : EXIT_CANNOT_WRITE;
 }
 
 }  // namespace vexa::v2comp

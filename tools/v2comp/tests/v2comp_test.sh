@@ -94,7 +94,37 @@ expect_line out.txt "cannot write vmcdir.vmc" "unwritable .vmc"
 cp work/demo.prj errdir.prj && mkdir errdir.err
 "$v2comp" errdir.prj > out.txt; code=$?
 expect_exit 252 $code "unwritable .err"
-expect_line out.txt "cannot write errdir.err" "unwritable .err"
+expect_line out.txt "cannot write errdir.err, its messages are lost" "unwritable .err"
+
+# A full disk: no file may grow beyond $1 bytes (the console goes through a pipe).
+full_disk() { # bytes projectfile
+  (trap '' XFSZ; prlimit --fsize="$1" "$v2comp" "$2" | cat > out.txt; exit "${PIPESTATUS[0]}")
+}
+if command -v prlimit >/dev/null; then
+  # The .vmc does not fit: neither it nor an older one stays, and the .err says so last.
+  cp work/demo.prj full.prj && echo older > full.vmc
+  full_disk 100 full.prj; code=$?
+  expect_exit 252 $code "full disk, .vmc"
+  expect_line out.txt "cannot write full.vmc" "full disk, .vmc"
+  [ ! -e full.vmc ] || fail "full disk: full.vmc left behind"
+  printf 'compilation ready, VMC available\r\ncannot write full.vmc\r\n\0' | cmp -s - full.err ||
+    { fail "full disk: full.err"; od -c full.err; }
+  # Neither does that line: the .err goes too.
+  full_disk 40 full.prj; code=$?
+  expect_exit 252 $code "full disk, .vmc and .err"
+  expect_line out.txt "cannot write full.err, its messages are lost" "full disk, .vmc and .err"
+  [ ! -e full.vmc ] && [ ! -e full.err ] || fail "full disk: a file of full left behind"
+  # A .err cut among the messages of 40 modules, or left empty.
+  for i in $(seq 40); do printf 'int a b;\n' > "e$i.v2" && echo "e$i.v2"; done > cut.prj
+  for bytes in 200 0; do
+    full_disk $bytes cut.prj; code=$?
+    expect_exit 252 $code "full disk, .err of $bytes bytes"
+    expect_line out.txt "cannot write cut.err, its messages are lost" "full disk, .err of $bytes bytes"
+    [ ! -e cut.err ] || fail "full disk: cut.err of $bytes bytes left behind"
+  done
+else
+  echo "prlimit is missing: the full-disk checks are skipped"
+fi
 
 [ $failures -eq 0 ] && echo "all v2comp checks passed"
 exit $failures
