@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolButton>
 
 // Resources of a static library are registered by hand.
@@ -121,6 +123,27 @@ TEST(StrokesOnSurface, DarkSurfacesGetLightStrokesLightOnesThePictureAsItIs) {
     EXPECT_EQ(drawn(&style, lightPalette, menu, icon),
               drawn(plain.get(), lightPalette, menu, icon));
   }
+
+  // A disabled picture on a dark surface is clearly dimmer than the enabled
+  // one; on a light surface the base style's.
+  const auto brightest = [&](const QPixmap& Pixmap) {
+    QImage image(Pixmap.size(), QImage::Format_ARGB32);
+    image.fill(dark);
+    QPainter(&image).drawPixmap(0, 0, Pixmap);
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        most = std::max(most, image.pixelColor(x, y).lightness());
+    return most;
+  };
+  const QPixmap strokes = QPixmap::fromImage(recoloured);
+  QStyleOption option;
+  option.palette = darkPalette;
+  EXPECT_LE(brightest(style.generatedIconPixmap(QIcon::Disabled, strokes, &option)),
+            brightest(strokes) - 64);
+  option.palette = lightPalette;
+  EXPECT_EQ(style.generatedIconPixmap(QIcon::Disabled, strokes, &option).toImage(),
+            plain->generatedIconPixmap(QIcon::Disabled, strokes, &option).toImage());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "widgets/shared/PaletteColors.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
 
@@ -10,6 +11,8 @@ namespace {
 
 // Icons made on the fly (a dialog's menus) would make the cache grow.
 constexpr int kCacheLimit = 512;
+// How much of a disabled picture shows on a dark surface.
+constexpr double kDisabledOpacity = 0.45;
 
 }  // namespace
 
@@ -38,6 +41,21 @@ QIcon TSurfaceIconStyle::OnSurface(const QIcon& Icon, const QPalette& Palette,
   if (cache_.size() >= kCacheLimit) cache_.clear();
   cache_.insert(key, result);
   return result;
+}
+
+QPixmap TSurfaceIconStyle::generatedIconPixmap(QIcon::Mode Mode, const QPixmap& Pixmap,
+                                               const QStyleOption* Option) const {
+  QPixmap generated = QProxyStyle::generatedIconPixmap(Mode, Pixmap, Option);
+  if (Mode != QIcon::Disabled || !Option || generated.isNull() ||
+      !IsDarkSurface(Option->palette.color(QPalette::Active, QPalette::Button)))
+    return generated;
+  QPixmap faded(generated.size());
+  faded.setDevicePixelRatio(generated.devicePixelRatio());
+  faded.fill(Qt::transparent);
+  QPainter painter(&faded);
+  painter.setOpacity(kDisabledOpacity);
+  painter.drawPixmap(0, 0, generated);
+  return faded;
 }
 
 void TSurfaceIconStyle::drawControl(ControlElement Element, const QStyleOption* Option,

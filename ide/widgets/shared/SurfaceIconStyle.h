@@ -21,6 +21,10 @@ class TSurfaceIconStyle final : public QProxyStyle {
 
   void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
                    const QWidget* Widget) const override;
+  // On a dark surface a disabled picture is the base style's, faded: its
+  // greying alone leaves light strokes nearly as bright as enabled ones.
+  QPixmap generatedIconPixmap(QIcon::Mode Mode, const QPixmap& Pixmap,
+                              const QStyleOption* Option) const override;
 
   // Icon as it is drawn on Palette's Surface, with the strokes in its Text
   // colour; Icon itself on a light surface. Fallback is the size to take
