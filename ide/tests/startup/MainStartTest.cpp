@@ -12,6 +12,7 @@
 #include "widgets/mainwindow/IDEMainForm.h"
 #include "widgets/mainwindow/TipOfTheDayDialog.h"
 #include "widgets/mainwindow/VexaSplashForm.h"
+#include "widgets/shared/SurfaceIconStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,8 @@ TEST_F(MainStart, AFirstStartShowsTheWindowAndTheTipAfterTwoSecondsAndKeepsEvery
         EXPECT_EQ(w.findChildren<QToolBar*>().size(), 5);
         for (QToolBar* bar : w.Toolbars()) EXPECT_TRUE(bar->isVisible());
         EXPECT_TRUE(w.statusBar()->isVisible());
+        EXPECT_TRUE(qobject_cast<TSurfaceIconStyle*>(QApplication::style()))
+            << "pictures drawn for their surface";
         EXPECT_TRUE(QTest::qWaitFor([&] { return tips->Seen > 0; }, 6000));
         EXPECT_TRUE(w.miHelpInfo->isEnabled());
         w.close();

@@ -271,6 +271,21 @@ TEST_F(MessageViewFormTest, AnEmptyViewShowsOneBlankRowAndTheRowsFollowTheList) 
   EXPECT_EQ(form_->Model()->rowCount(), 1);
 }
 
+// A large font of the view (a desktop's large text) gets rows tall enough for
+// its descenders; a small one keeps 17 pixels.
+TEST_F(MessageViewFormTest, TheRowsGrowWithTheViewsFont) {
+  AddKinds({I, E});
+  for (int pixels : {30, 6}) {
+    QFont font = List()->font();
+    font.setPixelSize(pixels);
+    form_->setFont(font);
+    QCoreApplication::processEvents();
+    const int spacing = QFontMetrics(List()->font()).lineSpacing();
+    EXPECT_EQ(RowRect(1).height(), std::max(TMessageDelegate::kRowHeight, 2 + spacing)) << pixels;
+  }
+  EXPECT_EQ(RowRect(1).height(), TMessageDelegate::kRowHeight);
+}
+
 TEST_F(MessageViewFormTest, AnErrorRowIsRedAndOnlyTheCurrentRowHasTheArrow) {
   viewer_->Add(MakeMessage(I, 0, nullptr, project_, "Übersetzung gestartet"));
   viewer_->Add(MakeMessage(E, 7, module_, project_, "robot (7) : Fehler"));

@@ -59,6 +59,19 @@ TEST(TVexaMainForm, StatusPanelsHaveTheirWidthsAndTheTextPanelTakesTheRest) {
   w.Main.resize(10, w.Main.height());
   Settle();
   EXPECT_GE(text->width(), 50);
+  // Where the text is cut, "…" says so; a text that fits is shown whole.
+  const auto shownFits = [&] {
+    return text->fontMetrics().horizontalAdvance(text->text()) <= text->contentsRect().width();
+  };
+  const QString narrow = text->text();
+  EXPECT_TRUE(narrow.endsWith(QChar(0x2026))) << narrow.toStdString();
+  EXPECT_TRUE(shownFits());
+  w.Main.resize(w.Main.width() + 300, w.Main.height());
+  Settle();
+  EXPECT_GT(text->text().size(), narrow.size()) << "the cut follows the width";
+  EXPECT_TRUE(shownFits());
+  w.Main.SetPanelText(StatusPanelText, QStringLiteral("Fertig"));
+  EXPECT_EQ(text->text(), "Fertig");
 }
 
 // Each fixed panel shows its longest text whole in any font of the status

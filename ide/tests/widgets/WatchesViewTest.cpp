@@ -167,6 +167,23 @@ TEST_F(WatchesViewTest, WithoutAnActiveProjectShowsTheHeaderAndOneBlankRowAndOff
   }
 }
 
+// A large font of the grid gets rows tall enough for its descenders; a small
+// one keeps 17 pixels.
+TEST_F(WatchesViewTest, TheRowsGrowWithTheGridsFont) {
+  active = project;
+  AddWatch("motor.speed", TWatchType::Int, "12");
+  TWatchesViewerForm* form = Open();
+  for (int pixels : {30, 6}) {
+    QFont font = form->dgWatches->font();
+    font.setPixelSize(pixels);
+    form->setFont(font);
+    Settle();
+    const int spacing = QFontMetrics(form->dgWatches->font()).lineSpacing();
+    EXPECT_EQ(form->dgWatches->rowHeight(0), std::max(17, 2 + spacing)) << pixels;
+  }
+  EXPECT_EQ(form->dgWatches->rowHeight(0), 17);
+}
+
 TEST_F(WatchesViewTest, RowsFollowTheActiveProjectsWatchesOnRefresh) {
   active = project;
   auto speed = AddWatch("motor.speed", TWatchType::Int, "12");

@@ -10,18 +10,24 @@
 #include "widgets/editor/SourceEditor.h"
 #include "widgets/mainwindow/IDEMainForm.h"
 #include "widgets/mainwindow/VexaSplashForm.h"
+#include "widgets/shared/SurfaceIconStyle.h"
 #include "widgets/views/MessageViewer.h"
 #include "widgets/views/ProjectEditor.h"
 #include "widgets/views/WatchesViewer.h"
 
 #include <QApplication>
+#include <QStyle>
 
 namespace vexa::ide {
 
 TStartupHooks IDEStartupHooks() {
   TStartupHooks hooks;
   hooks.CreateApplication = [](int& Count, char** Args) -> std::unique_ptr<QCoreApplication> {
-    return std::make_unique<QApplication>(Count, Args);
+    auto app = std::make_unique<QApplication>(Count, Args);
+    // The desktop's style (or the one asked for), with the pictures kept
+    // readable on a dark tool bar or menu.
+    QApplication::setStyle(new TSurfaceIconStyle(QApplication::style()->name()));
+    return app;
   };
   hooks.RegisterServices = [] {
     SetDialogs(std::make_shared<TQtDialogs>());

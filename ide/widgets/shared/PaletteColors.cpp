@@ -67,4 +67,20 @@ QColor ResolveColor(TVexaColor Color, const QPalette& Palette, const QColor& Def
   return Palette.color(role->Disabled ? QPalette::Disabled : QPalette::Active, QtRole(role->Role));
 }
 
+bool IsDarkSurface(const QColor& Surface) { return Surface.lightness() < 128; }
+
+QImage StrokesOnSurface(const QImage& Picture, const QColor& Surface, const QColor& Text) {
+  if (!IsDarkSurface(Surface) || Picture.isNull()) return Picture;
+  QImage image = Picture.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = QColor::fromRgba(line[x]);
+      if (qAlpha(line[x]) == 0 || pixel.lightness() >= 64 || pixel.saturation() >= 64) continue;
+      line[x] = qRgba(Text.red(), Text.green(), Text.blue(), qAlpha(line[x]));
+    }
+  }
+  return image;
+}
+
 }  // namespace vexa::ide

@@ -2,15 +2,22 @@
 
 #include "widgets/shared/PaletteColors.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace vexa::ide {
 
 TMessageDelegate::TMessageDelegate(IMessageView* View, QPixmap Arrow, QObject* Parent)
     : QStyledItemDelegate(Parent), FView(View), FArrow(std::move(Arrow)) {}
 
+int TMessageDelegate::RowHeight(const QFont& Font) {
+  return std::max(kRowHeight, 2 + QFontMetrics(Font).lineSpacing());
+}
+
 QSize TMessageDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex&) const {
-  return {Option.rect.width(), kRowHeight};
+  return {Option.rect.width(), RowHeight(Option.font)};
 }
 
 void TMessageDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,

@@ -15,11 +15,15 @@ class TMessageDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
+  // The least row height; a larger font gets 2 pixels plus its line spacing.
   static constexpr int kRowHeight = 17;
   static constexpr int kMargin = 16;
   static constexpr QRgb kErrorColor = 0xFFFF0000;
 
   TMessageDelegate(IMessageView* View, QPixmap Arrow, QObject* Parent);
+
+  // The height of a row in Font: the text starts 2 pixels below its top.
+  static int RowHeight(const QFont& Font);
 
   void paint(QPainter* Painter, const QStyleOptionViewItem& Option,
              const QModelIndex& Index) const override;

@@ -51,6 +51,38 @@ class TFixedStatusPanel final : public QLabel {
   std::vector<QString> texts_;
 };
 
+// The text panel: shows its text cut with "…" where it is wider than the
+// panel, and keeps the whole text.
+class TTextStatusPanel final : public QLabel {
+ public:
+  explicit TTextStatusPanel(QWidget* Parent) : QLabel(Parent) {}
+
+  const QString& WholeText() const { return whole_; }
+  void SetWholeText(const QString& Text) {
+    whole_ = Text;
+    Elide();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* Event) override {
+    QLabel::resizeEvent(Event);
+    Elide();
+  }
+  void changeEvent(QEvent* Event) override {
+    QLabel::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::StyleChange) Elide();
+  }
+
+ private:
+  void Elide() {
+    const int room = contentsRect().width() - 2 * margin();
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, std::max(room, 0));
+    if (shown != text()) setText(shown);
+  }
+
+  QString whole_;
+};
+
 // A separate window is a top-level floating dock widget; only docks laid out
 // in the window count for an area.
 bool IsDockedIn(const QMainWindow* Window, const QDockWidget* Dock, Qt::DockWidgetArea Area) {
@@ -107,7 +139,7 @@ TVexaMainForm::TVexaMainForm(QWidget* Parent) : QMainWindow(Parent) {
       panel = new TFixedStatusPanel(Statusbar, kFixedPanelWidths[i], fixedTexts[i]);
       Statusbar->addWidget(panel);
     } else {
-      panel = new QLabel(Statusbar);
+      panel = new TTextStatusPanel(Statusbar);
       // Long texts (download progress) must neither be cut by a fixed width
       // nor widen the window.
       panel->setMinimumWidth(kTextPanelMinWidth);
@@ -227,13 +259,18 @@ void TVexaMainForm::DockClient(TVexaDockWidget* Client, QWidget* Panel) {
 void TVexaMainForm::SetPanelText(int Panel, const QString& Text) {
   QLabel* panel = StatusPanel(Panel);
   if (!panel) return;
-  panel->setText(Text);
-  // A text wider than a narrow window is cut off; its tip shows it whole.
-  if (Panel == StatusPanelText) panel->setToolTip(Text);
+  if (auto* text = dynamic_cast<TTextStatusPanel*>(panel)) {
+    // A text wider than a narrow window is cut off; its tip shows it whole.
+    text->SetWholeText(Text);
+    text->setToolTip(Text);
+  } else {
+    panel->setText(Text);
+  }
 }
 
 QString TVexaMainForm::PanelText(int Panel) const {
   const QLabel* panel = StatusPanel(Panel);
+  if (const auto* text = dynamic_cast<const TTextStatusPanel*>(panel)) return text->WholeText();
   return panel ? panel->text() : QString();
 }
 

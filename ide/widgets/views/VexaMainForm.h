@@ -61,7 +61,8 @@ class TVexaMainForm : public QMainWindow {
   // tool window when there is one, and shows it.
   void DockClient(TVexaDockWidget* Client, QWidget* Panel);
 
-  // Status panels 0..3; other numbers are ignored.
+  // Status panels 0..3; other numbers are ignored. The text panel shows a text
+  // wider than itself cut with "…"; PanelText gives the whole text.
   void SetPanelText(int Panel, const QString& Text);
   QString PanelText(int Panel) const;
   QLabel* StatusPanel(int Panel) const;

@@ -5,6 +5,7 @@
 #include "widgets/shared/PaletteColors.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -21,6 +22,11 @@ namespace {
 constexpr int kRowHeight = 17;
 constexpr int kMinSplit = 50;
 constexpr int kMaxSplit = 950;
+
+// The text starts 2 pixels below a row's top; a larger font gets taller rows.
+int RowHeight(const QFont& Font) {
+  return std::max(kRowHeight, 2 + QFontMetrics(Font).lineSpacing());
+}
 
 bool SimulationPaused() { return CurrentSimulator && CurrentSimulator->IsPausedAgain(); }
 
@@ -90,7 +96,7 @@ TWatchesViewerForm::TWatchesViewerForm(const std::shared_ptr<IWatchesView>& View
   rows->hide();
   rows->setMinimumSectionSize(1);
   rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setDefaultSectionSize(kRowHeight);
+  rows->setDefaultSectionSize(RowHeight(dgWatches->font()));
   QHeaderView* columns = dgWatches->horizontalHeader();
   columns->setStretchLastSection(false);
   columns->setMinimumSectionSize(1);
@@ -224,7 +230,9 @@ void TWatchesViewerForm::ShowFormat(TWatchFormat Format) {
 }
 
 bool TWatchesViewerForm::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == dgWatches->viewport() && Event->type() == QEvent::Resize) {
+  if (Watched == dgWatches && Event->type() == QEvent::FontChange) {
+    dgWatches->verticalHeader()->setDefaultSectionSize(RowHeight(dgWatches->font()));
+  } else if (Watched == dgWatches->viewport() && Event->type() == QEvent::Resize) {
     SetColumnSplit(columnSplit_);
   } else if ((Watched == dgWatches->viewport() ||
               Watched == dgWatches->horizontalHeader()->viewport()) &&
