@@ -16,8 +16,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -267,6 +269,70 @@ TEST(SerialPortOpen, ClaimIsExclusiveAndReleasedOnClose) {
   SerialPort moved(std::move(port));
   EXPECT_FALSE(port.isOpen());
   EXPECT_TRUE(moved.isOpen());
+}
+
+TEST(SerialPortOpen, FlockIsRespectedAndHeldUntilClose) {
+  PtyPair pty;
+  REQUIRE_PTY(pty);
+  const int other = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  SerialPort port;
+  EXPECT_FALSE(port.open(pty.path()));
+  EXPECT_EQ(port.lastError(), EBUSY);
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(pty.holder(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0) << "a refused open leaves no claim behind";
+  ::close(other);
+
+  ASSERT_TRUE(port.open(pty.path())) << port.lastError();
+  EXPECT_NE(::flock(pty.holder(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  port.close();
+  EXPECT_EQ(::flock(pty.holder(), LOCK_EX | LOCK_NB), 0);
+}
+
+TEST(SerialPortOpen, LockFileOfALiveProcessMarksThePortInUse) {
+  PtyPair pty;
+  REQUIRE_PTY(pty);
+  DeviceFolder locks;  // holds the link as well
+  const std::string folder = std::filesystem::path(locks.path("x")).parent_path().string();
+  ScopedEnv lockDir("VEXA_LOCK_DIR", (folder + "/").c_str());
+  EXPECT_EQ(serialLockFolders(), std::vector<std::string>{folder});
+  locks.link("usb-Adapter-port0", pty.path());
+  const std::string byId = locks.path("usb-Adapter-port0");
+  const std::string ptyName = std::filesystem::path(pty.path()).filename().string();
+
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::int32_t self = ::getpid();
+  const std::string binarySelf(reinterpret_cast<const char*>(&self), sizeof self);
+
+  struct Case {
+    std::string lockName;
+    std::string content;
+    bool busy;
+  } const cases[] = {
+      {ptyName, "     " + std::to_string(::getpid()) + "\n", true},
+      {"usb-Adapter-port0", std::to_string(::getppid()), true},
+      {ptyName, binarySelf, true},
+      {ptyName, std::to_string(dead) + "\n", false},
+      {ptyName, "not a number\n", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(locks.path("LCK.." + c.lockName), std::ios::binary) << c.content;
+    for (const std::string& device : {byId, pty.path()}) {
+      if (device == pty.path() && c.lockName != ptyName) continue;
+      SerialPort port;
+      EXPECT_EQ(port.open(device), !c.busy) << c.lockName << " " << device;
+      EXPECT_EQ(port.lastError(), c.busy ? EBUSY : 0);
+    }
+    std::filesystem::remove(locks.path("LCK.." + c.lockName));
+  }
+  ScopedEnv noFolder("VEXA_LOCK_DIR", nullptr);
+  EXPECT_EQ(serialLockFolders(), (std::vector<std::string>{"/run/lock", "/var/lock"}));
 }
 
 TEST(SerialPortOpen, AttachedDescriptorIsUsedButNotClosed) {
