@@ -167,6 +167,10 @@ TEST(SerialDevicePath, FirstTwoPortsThenTheAdaptersPresentThenTheOtherPorts) {
       {{{"VEXA_COM1", otherLink}, {"VEXA_COM5", "/dev/pts/77"}, {"VEXA_COM4", ""}},
        {otherLink, d("ttyS1"), d("ttyUSB0"), d("ttyUSB10"), "/dev/pts/77", d("ttyACM0"), d("ttyS2"),
         d("ttyS3")}},
+      // COM1 and COM2 stay where they are when another number names them.
+      {{{"VEXA_COM3", d("ttyS0")}},
+       {d("ttyS0"), d("ttyS1"), d("ttyS0"), d("ttyUSB0"), d("ttyUSB9"), d("ttyUSB10"), d("ttyACM0"),
+        d("ttyS2")}},
       {{{"VEXA_COM6", d("ttyS2")}},
        {d("ttyS0"), d("ttyS1"), d("ttyUSB0"), d("ttyUSB9"), d("ttyUSB10"), d("ttyS2"), d("ttyACM0"),
         d("ttyS3")}},
