@@ -190,18 +190,29 @@ std::string baseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A live process's UUCP lock file (LCK..<name>) marks the device as in use,
-// by its name as given or by the name of the device it leads to.
+// A live process's UUCP lock file (LCK..<name>) marks the device as in use.
+// The name is the base name of the path as given or of the device it leads
+// to; below /dev also the rest of the path with '_' for '/' ("pts_3"), as
+// minicom names it.
 bool lockedByLockFile(const std::string& devicePath) {
-  std::vector<std::string> names{baseName(devicePath)};
+  std::vector<std::string> names;
+  auto addNames = [&names](const std::string& path) {
+    std::string below;
+    if (path.starts_with("/dev/")) {
+      below = path.substr(5);
+      std::ranges::replace(below, '/', '_');
+    }
+    for (std::string name : {baseName(path), below})
+      if (!name.empty() && std::ranges::find(names, name) == names.end())
+        names.push_back(std::move(name));
+  };
+  addNames(devicePath);
   if (char* resolved = ::realpath(devicePath.c_str(), nullptr)) {
-    std::string name = baseName(resolved);
+    addNames(resolved);
     std::free(resolved);
-    if (name != names.front()) names.push_back(std::move(name));
   }
   for (const std::string& folder : serialLockFolders()) {
     for (const std::string& name : names) {
-      if (name.empty()) continue;
       if (processAlive(lockFileProcess(folder + "/LCK.." + name))) return true;
     }
   }

@@ -322,13 +322,14 @@ TEST(SerialPortOpen, LockFileOfALiveProcessMarksThePortInUse) {
       {ptyName, "     " + std::to_string(::getpid()) + "\n", true},
       {"usb-Adapter-port0", std::to_string(::getppid()), true},
       {ptyName, binarySelf, true},
+      {"pts_" + ptyName, std::to_string(::getpid()), true},  // minicom's name of /dev/pts/N
       {ptyName, std::to_string(dead) + "\n", false},
       {ptyName, "not a number\n", false},
   };
   for (const Case& c : cases) {
     std::ofstream(locks.path("LCK.." + c.lockName), std::ios::binary) << c.content;
     for (const std::string& device : {byId, pty.path()}) {
-      if (device == pty.path() && c.lockName != ptyName) continue;
+      if (device == pty.path() && c.lockName == "usb-Adapter-port0") continue;
       SerialPort port;
       EXPECT_EQ(port.open(device), !c.busy) << c.lockName << " " << device;
       EXPECT_EQ(port.lastError(), c.busy ? EBUSY : 0);
