@@ -107,18 +107,18 @@ class SerialPort {
   // Opens an existing device and claims it exclusively (TIOCEXCL and flock,
   // both held until close); input received before the open is discarded.
   // Fails with EBUSY, before the device is opened, when a live process has a
-  // lock file LCK..<name> for it in serialLockFolders() (the name as given or
-  // of the device it leads to; none is written here), and after the open
-  // when another holder has the claim or the flock. Closes a port that was
-  // open before.
+  // lock file LCK..<name> for it in serialLockFolders() (the base name as
+  // given or of the device it leads to, and below /dev the rest of the path
+  // with '_' for '/'; none is written here), and after the open when another
+  // holder has the claim or the flock. Closes a port that was open before.
   bool open(const std::string& devicePath);
   bool openPort(int portNumber) { return open(serialDevicePath(portNumber)); }
   // Works on a descriptor opened elsewhere (one handed over through a library
   // boundary, say) without owning it: close() and destruction leave it open,
   // with the file status flags it had (the port needs it non-blocking).
   bool attach(int descriptor);
-  // Releases the exclusive claim and the flock and closes; harmless when not open. An
-  // attached descriptor is only let go.
+  // Releases the exclusive claim and the flock and closes; harmless when not
+  // open. An attached descriptor is only let go.
   void close();
   bool isOpen() const { return fd_ >= 0; }
   int nativeHandle() const { return fd_; }
