@@ -191,25 +191,42 @@ std::string baseName(const std::string& path) {
 }
 
 // A live process's UUCP lock file (LCK..<name>) marks the device as in use.
-// The name is the base name of the path as given or of the device it leads
-// to; below /dev also the rest of the path with '_' for '/' ("pts_3"), as
+// The name is the base name of the path as given, of the device it leads to
+// or of a serial/by-id or by-path link to that device; below /dev also the
+// rest of the path with '_' for '/' ("pts_3", "serial_by-id_usb-..."), as
 // minicom names it.
-bool lockedByLockFile(const std::string& devicePath) {
+bool lockedByLockFile(const std::string& devicePath, const std::string& deviceFolder) {
   std::vector<std::string> names;
-  auto addNames = [&names](const std::string& path) {
-    std::string below;
+  auto add = [&names](std::string name) {
+    if (!name.empty() && std::ranges::find(names, name) == names.end())
+      names.push_back(std::move(name));
+  };
+  auto addNames = [&add](const std::string& path) {
+    add(baseName(path));
     if (path.starts_with("/dev/")) {
-      below = path.substr(5);
+      std::string below = path.substr(5);
       std::ranges::replace(below, '/', '_');
+      add(std::move(below));
     }
-    for (std::string name : {baseName(path), below})
-      if (!name.empty() && std::ranges::find(names, name) == names.end())
-        names.push_back(std::move(name));
   };
   addNames(devicePath);
   if (char* resolved = ::realpath(devicePath.c_str(), nullptr)) {
     addNames(resolved);
     std::free(resolved);
+  }
+  const NamedDevice device = NamedDevice::of(devicePath);
+  for (const char* kind : {"by-id", "by-path"}) {
+    const std::string links = deviceFolder + "/serial/" + kind;
+    DIR* dir = ::opendir(links.c_str());
+    if (dir == nullptr) continue;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || !NamedDevice::of(links + "/" + name).same(device))
+        continue;
+      add(name);
+      add(std::string("serial_") + kind + "_" + name);
+    }
+    ::closedir(dir);
   }
   for (const std::string& folder : serialLockFolders()) {
     for (const std::string& name : names) {
@@ -403,7 +420,8 @@ bool SerialPort::open(const std::string& devicePath) {
   close();
   if (devicePath.empty()) return fail(ENOENT);
   // Checked before the open: opening a real port raises its modem lines.
-  if (::access(devicePath.c_str(), F_OK) == 0 && lockedByLockFile(devicePath)) return fail(EBUSY);
+  if (::access(devicePath.c_str(), F_OK) == 0 && lockedByLockFile(devicePath, serialDeviceFolder()))
+    return fail(EBUSY);
   const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(errno);
   // A privileged caller gets past another holder's claim; the claim is

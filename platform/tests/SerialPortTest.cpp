@@ -299,12 +299,14 @@ TEST(SerialPortOpen, FlockIsRespectedAndHeldUntilClose) {
 TEST(SerialPortOpen, LockFileOfALiveProcessMarksThePortInUse) {
   PtyPair pty;
   REQUIRE_PTY(pty);
-  DeviceFolder locks;  // holds the link as well
+  DeviceFolder locks;  // the device folder as well, for its serial/by-id links
   const std::string folder = std::filesystem::path(locks.path("x")).parent_path().string();
   ScopedEnv lockDir("VEXA_LOCK_DIR", (folder + "/").c_str());
   EXPECT_EQ(serialLockFolders(), std::vector<std::string>{folder});
   locks.link("usb-Adapter-port0", pty.path());
-  const std::string byId = locks.path("usb-Adapter-port0");
+  std::filesystem::create_directories(locks.path("serial/by-id"));
+  locks.link("serial/by-id/usb-Test-if00-port0", pty.path());
+  const std::string named = locks.path("usb-Adapter-port0");
   const std::string ptyName = std::filesystem::path(pty.path()).filename().string();
 
   const pid_t dead = ::fork();
@@ -322,13 +324,16 @@ TEST(SerialPortOpen, LockFileOfALiveProcessMarksThePortInUse) {
       {ptyName, "     " + std::to_string(::getpid()) + "\n", true},
       {"usb-Adapter-port0", std::to_string(::getppid()), true},
       {ptyName, binarySelf, true},
-      {"pts_" + ptyName, std::to_string(::getpid()), true},  // minicom's name of /dev/pts/N
+      // minicom's names of /dev/pts/N and of a /dev/serial/by-id link to it
+      {"pts_" + ptyName, std::to_string(::getpid()), true},
+      {"serial_by-id_usb-Test-if00-port0", std::to_string(::getpid()), true},
+      {"usb-Test-if00-port0", std::to_string(::getpid()), true},
       {ptyName, std::to_string(dead) + "\n", false},
       {ptyName, "not a number\n", false},
   };
   for (const Case& c : cases) {
     std::ofstream(locks.path("LCK.." + c.lockName), std::ios::binary) << c.content;
-    for (const std::string& device : {byId, pty.path()}) {
+    for (const std::string& device : {named, pty.path()}) {
       if (device == pty.path() && c.lockName == "usb-Adapter-port0") continue;
       SerialPort port;
       EXPECT_EQ(port.open(device), !c.busy) << c.lockName << " " << device;

@@ -108,9 +108,10 @@ class SerialPort {
   // both held until close); input received before the open is discarded.
   // Fails with EBUSY, before the device is opened, when a live process has a
   // lock file LCK..<name> for it in serialLockFolders() (the base name as
-  // given or of the device it leads to, and below /dev the rest of the path
-  // with '_' for '/'; none is written here), and after the open when another
-  // holder has the claim or the flock. Closes a port that was open before.
+  // given, of the device it leads to or of a serial/by-id or by-path link in
+  // serialDeviceFolder() to it, and below /dev the rest of the path with '_'
+  // for '/'; none is written here), and after the open when another holder
+  // has the claim or the flock. Closes a port that was open before.
   bool open(const std::string& devicePath);
   bool openPort(int portNumber) { return open(serialDevicePath(portNumber)); }
   // Works on a descriptor opened elsewhere (one handed over through a library
