@@ -215,7 +215,9 @@ TEST_F(ProgramReaders, UnreadableFileIsEmptyWithTheCause) {
   const std::string file = dir.write("prog.hex", hexDataLine(0, {1}) + "\n:00000001FF\n");
   ASSERT_EQ(::chmod(file.c_str(), 0), 0);
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
-  EXPECT_EQ(unreadableFileError(file, kEnglish), "File is empty: " + file + " (no permission)");
+  const std::string english = unreadableFileError(file, kEnglish);
+  if (english == "root kept") GTEST_SKIP() << "root cannot give up its rights here";
+  EXPECT_EQ(english, "File is empty: " + file + " (no permission)");
   EXPECT_EQ(unreadableFileError(file, kGerman),
             "Datei ist leer: " + file + " (keine Berechtigung)");
   EXPECT_EQ(fileReadFailureNote(kGerman, EIO), "(Fehlercode 5)");
