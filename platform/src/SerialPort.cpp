@@ -16,7 +16,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -145,6 +148,94 @@ std::string groupName(gid_t gid) {
   return std::to_string(gid);
 }
 
+// The process id in a lock file: ASCII decimal, blanks around it allowed, or
+// a 4-byte binary number (old files; a process id leaves its top byte zero,
+// so the binary form never reads as digits). 0 when neither.
+pid_t lockFileProcess(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[32];
+  ssize_t size = 0;
+  while (size < static_cast<ssize_t>(sizeof text)) {
+    const ssize_t n = ::read(fd, text + size, sizeof text - static_cast<std::size_t>(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    size += n;
+  }
+  ::close(fd);
+  const std::string_view content(text, static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  std::size_t at = 0;
+  while (at < content.size() && blank(content[at])) ++at;
+  long long pid = 0;
+  const std::size_t digitsFrom = at;
+  while (at < content.size() && content[at] >= '0' && content[at] <= '9' && pid <= INT_MAX)
+    pid = pid * 10 + (content[at++] - '0');
+  const std::size_t digitsEnd = at;
+  while (at < content.size() && blank(content[at])) ++at;
+  if (digitsEnd > digitsFrom && at == content.size() && size < static_cast<ssize_t>(sizeof text))
+    return pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+  if (size == 4) {
+    std::int32_t binary = 0;
+    std::memcpy(&binary, text, sizeof binary);
+    return binary > 0 ? static_cast<pid_t>(binary) : 0;
+  }
+  return 0;
+}
+
+bool processAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+std::string baseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A live process's UUCP lock file (LCK..<name>) marks the device as in use.
+// The name is the base name of the path as given, of the device it leads to
+// or of a serial/by-id or by-path link to that device; below /dev also the
+// rest of the path with '_' for '/' ("pts_3", "serial_by-id_usb-..."), as
+// minicom names it.
+bool lockedByLockFile(const std::string& devicePath, const std::string& deviceFolder) {
+  std::vector<std::string> names;
+  auto add = [&names](std::string name) {
+    if (!name.empty() && std::ranges::find(names, name) == names.end())
+      names.push_back(std::move(name));
+  };
+  auto addNames = [&add](const std::string& path) {
+    add(baseName(path));
+    if (path.starts_with("/dev/")) {
+      std::string below = path.substr(5);
+      std::ranges::replace(below, '/', '_');
+      add(std::move(below));
+    }
+  };
+  addNames(devicePath);
+  if (char* resolved = ::realpath(devicePath.c_str(), nullptr)) {
+    addNames(resolved);
+    std::free(resolved);
+  }
+  const NamedDevice device = NamedDevice::of(devicePath);
+  for (const char* kind : {"by-id", "by-path"}) {
+    const std::string links = deviceFolder + "/serial/" + kind;
+    DIR* dir = ::opendir(links.c_str());
+    if (dir == nullptr) continue;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == ".." || !NamedDevice::of(links + "/" + name).same(device))
+        continue;
+      add(name);
+      add(std::string("serial_") + kind + "_" + name);
+    }
+    ::closedir(dir);
+  }
+  for (const std::string& folder : serialLockFolders()) {
+    for (const std::string& name : names) {
+      if (processAlive(lockFileProcess(folder + "/LCK.." + name))) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string serialDeviceFolder() {
@@ -153,6 +244,15 @@ std::string serialDeviceFolder() {
     folder = value;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
+}
+
+std::vector<std::string> serialLockFolders() {
+  if (const char* value = std::getenv("VEXA_LOCK_DIR"); value != nullptr && *value != '\0') {
+    std::string folder = value;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return {folder};
+  }
+  return {"/run/lock", "/var/lock"};
 }
 
 std::vector<std::string> serialDevicePaths(int count) {
@@ -319,12 +419,21 @@ bool SerialPort::fail(int error) {
 bool SerialPort::open(const std::string& devicePath) {
   close();
   if (devicePath.empty()) return fail(ENOENT);
+  // Checked before the open: opening a real port raises its modem lines.
+  if (::access(devicePath.c_str(), F_OK) == 0 && lockedByLockFile(devicePath, serialDeviceFolder()))
+    return fail(EBUSY);
   const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(errno);
   // A privileged caller gets past another holder's claim; the claim is
   // checked here so that it holds for everyone.
   int claimed = 0;
   if (::ioctl(fd, TIOCGEXCL, &claimed) == 0 && claimed != 0) {
+    ::close(fd);
+    return fail(EBUSY);
+  }
+  // Terminal programs hold their port with flock; ours is held the same way
+  // while open. A file system without flock leaves only the claim.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
     return fail(EBUSY);
   }
@@ -369,6 +478,8 @@ void SerialPort::close() {
     // The claim lives in the device, not in our descriptor: without releasing
     // it, nobody could open the device again while another descriptor is open.
     ::ioctl(fd_, TIOCNXCL);
+    // A child forked meanwhile may share the open file; the lock goes anyway.
+    ::flock(fd_, LOCK_UN);
     ::close(fd_);
   } else if (attachedFlags_ >= 0) {
     ::fcntl(fd_, F_SETFL, attachedFlags_);

@@ -16,8 +16,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -165,6 +167,10 @@ TEST(SerialDevicePath, FirstTwoPortsThenTheAdaptersPresentThenTheOtherPorts) {
       {{{"VEXA_COM1", otherLink}, {"VEXA_COM5", "/dev/pts/77"}, {"VEXA_COM4", ""}},
        {otherLink, d("ttyS1"), d("ttyUSB0"), d("ttyUSB10"), "/dev/pts/77", d("ttyACM0"), d("ttyS2"),
         d("ttyS3")}},
+      // COM1 and COM2 stay where they are when another number names them.
+      {{{"VEXA_COM3", d("ttyS0")}},
+       {d("ttyS0"), d("ttyS1"), d("ttyS0"), d("ttyUSB0"), d("ttyUSB9"), d("ttyUSB10"), d("ttyACM0"),
+        d("ttyS2")}},
       {{{"VEXA_COM6", d("ttyS2")}},
        {d("ttyS0"), d("ttyS1"), d("ttyUSB0"), d("ttyUSB9"), d("ttyUSB10"), d("ttyS2"), d("ttyACM0"),
         d("ttyS3")}},
@@ -267,6 +273,76 @@ TEST(SerialPortOpen, ClaimIsExclusiveAndReleasedOnClose) {
   SerialPort moved(std::move(port));
   EXPECT_FALSE(port.isOpen());
   EXPECT_TRUE(moved.isOpen());
+}
+
+TEST(SerialPortOpen, FlockIsRespectedAndHeldUntilClose) {
+  PtyPair pty;
+  REQUIRE_PTY(pty);
+  const int other = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  SerialPort port;
+  EXPECT_FALSE(port.open(pty.path()));
+  EXPECT_EQ(port.lastError(), EBUSY);
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(pty.holder(), TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0) << "a refused open leaves no claim behind";
+  ::close(other);
+
+  ASSERT_TRUE(port.open(pty.path())) << port.lastError();
+  EXPECT_NE(::flock(pty.holder(), LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  port.close();
+  EXPECT_EQ(::flock(pty.holder(), LOCK_EX | LOCK_NB), 0);
+}
+
+TEST(SerialPortOpen, LockFileOfALiveProcessMarksThePortInUse) {
+  PtyPair pty;
+  REQUIRE_PTY(pty);
+  DeviceFolder locks;  // the device folder as well, for its serial/by-id links
+  const std::string folder = std::filesystem::path(locks.path("x")).parent_path().string();
+  ScopedEnv lockDir("VEXA_LOCK_DIR", (folder + "/").c_str());
+  EXPECT_EQ(serialLockFolders(), std::vector<std::string>{folder});
+  locks.link("usb-Adapter-port0", pty.path());
+  std::filesystem::create_directories(locks.path("serial/by-id"));
+  locks.link("serial/by-id/usb-Test-if00-port0", pty.path());
+  const std::string named = locks.path("usb-Adapter-port0");
+  const std::string ptyName = std::filesystem::path(pty.path()).filename().string();
+
+  const pid_t dead = ::fork();
+  ASSERT_GE(dead, 0);
+  if (dead == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::int32_t self = ::getpid();
+  const std::string binarySelf(reinterpret_cast<const char*>(&self), sizeof self);
+
+  struct Case {
+    std::string lockName;
+    std::string content;
+    bool busy;
+  } const cases[] = {
+      {ptyName, "     " + std::to_string(::getpid()) + "\n", true},
+      {"usb-Adapter-port0", std::to_string(::getppid()), true},
+      {ptyName, binarySelf, true},
+      // minicom's names of /dev/pts/N and of a /dev/serial/by-id link to it
+      {"pts_" + ptyName, std::to_string(::getpid()), true},
+      {"serial_by-id_usb-Test-if00-port0", std::to_string(::getpid()), true},
+      {"usb-Test-if00-port0", std::to_string(::getpid()), true},
+      {ptyName, std::to_string(dead) + "\n", false},
+      {ptyName, "not a number\n", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(locks.path("LCK.." + c.lockName), std::ios::binary) << c.content;
+    for (const std::string& device : {named, pty.path()}) {
+      if (device == pty.path() && c.lockName == "usb-Adapter-port0") continue;
+      SerialPort port;
+      EXPECT_EQ(port.open(device), !c.busy) << c.lockName << " " << device;
+      EXPECT_EQ(port.lastError(), c.busy ? EBUSY : 0);
+    }
+    std::filesystem::remove(locks.path("LCK.." + c.lockName));
+  }
+  ScopedEnv noFolder("VEXA_LOCK_DIR", nullptr);
+  EXPECT_EQ(serialLockFolders(), (std::vector<std::string>{"/run/lock", "/var/lock"}));
 }
 
 TEST(SerialPortOpen, AttachedDescriptorIsUsedButNotClosed) {

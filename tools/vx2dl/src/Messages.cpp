@@ -1,5 +1,6 @@
 #include "vx2dl/Messages.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -176,6 +177,12 @@ std::string openFailureNote(unsigned char language, const std::string& device, i
     case platform::SerialRefusal::Other: break;
   }
   return "(" + device + (why.empty() ? "" : ": " + why) + ")";
+}
+
+std::string fileReadFailureNote(unsigned char language, int error) {
+  const bool german = language == kGerman;
+  if (error == EACCES || error == EPERM) return german ? "(keine Berechtigung)" : "(no permission)";
+  return formatText(german ? "(Fehlercode %d)" : "(error code %d)", error);
 }
 
 std::string EngineMessages::cannotOpen(const std::string& port, const std::string& device,

@@ -1,8 +1,8 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <climits>
-#include <fstream>
-#include <iterator>
 
 #include "vexa/vm_contract.h"
 #include "vx2dl/Downloader.h"
@@ -82,13 +82,28 @@ bool TVX2Downloader::ReadLines(const std::string& fileName, std::vector<std::str
     Report(MessageKind::Error, kFileNotFound, fileName.c_str());
     return false;
   }
-  std::ifstream file(fileName, std::ios::binary);
   std::string text;
-  if (file) text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (!file.good() && !file.eof()) text.clear();
+  int error = 0;
+  if (const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
+    error = errno;
+  } else {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = errno;
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+  }
+  // A file that could not be read whole counts as empty, with the cause.
+  if (error != 0) text.clear();
   lines = splitLines(text);
   if (lines.empty()) {
-    Report(MessageKind::Error, kFileEmpty, fileName.c_str());
+    std::string message = formatMessage(language_, kFileEmpty, fileName.c_str());
+    if (error != 0) message += " " + fileReadFailureNote(language_, error);
+    Message(MessageKind::Error, message);
     Abort();
   }
   return true;

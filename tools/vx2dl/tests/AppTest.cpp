@@ -6,6 +6,10 @@
 #include <memory>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "TestSupport.h"
 #include "boardemu/V2Board.h"
 #include "vx2dl/DownloaderApp.h"
@@ -111,6 +115,32 @@ TEST_F(Vx2dlApp, InfoOnAPortThatCannotOpenFailsOnce) {
   EXPECT_EQ(run({"info"}), kExitTransferFailed);
   const std::string error = "Could not open COM2 - error code 2 (/nonexistent/tty: not present)\n";
   EXPECT_EQ(out.str(), kBannerText + error);
+}
+
+// A port another program holds, by flock or by a lock file, is refused
+// before anything is sent.
+TEST_F(Vx2dlApp, InfoOnAPortHeldElsewhereSendsNothing) {
+  START_BOARD(V2BoardOptions{}, {}, "VEXA_COM3");
+  const std::string refused =
+      "Could not open COM3 - error code 16 (" + board->path() + ": in use)\n";
+  const int other = ::open(board->path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(run({"-3", "info"}), kExitTransferFailed);
+  EXPECT_EQ(out.str(), kBannerText + refused);
+  ::close(other);
+
+  TempDir locks;
+  ScopedEnv lockDir("VEXA_LOCK_DIR", locks.path().string());
+  const std::string lockFile =
+      locks.write("LCK.." + std::filesystem::path(board->path()).filename().string(),
+                  std::to_string(::getpid()) + "\n");
+  EXPECT_EQ(run({"-3", "info"}), kExitTransferFailed);
+  EXPECT_EQ(out.str(), kBannerText + refused);
+  EXPECT_TRUE(board->recording().received().empty());
+
+  std::filesystem::remove(lockFile);
+  EXPECT_EQ(run({"-3", "info"}), kExitOk);
 }
 
 TEST_F(Vx2dlApp, ProgramFileIsFoundWithOrWithoutExtension) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "TestSupport.h"
 #include "vx2dl/Downloader.h"
 
@@ -169,6 +173,54 @@ TEST_F(ProgramReaders, HexWithoutDataIsEmpty) {
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_EQ(errors[0], "File is empty: " + file);
   }
+}
+
+// The reader's error for a file this user may not read. Root reads any
+// file, so as root the reader runs in a child process that gave up root.
+std::string unreadableFileError(const std::string& file, unsigned char language) {
+  auto read = [&file, language] {
+    TVX2Downloader engine;
+    engine.SetLanguage(language);
+    MessageLog log;
+    log.attach(engine);
+    try {
+      engine.LoadUserProgram(file);
+    } catch (const DownloadAborted&) {}
+    const auto errors = log.errors();
+    return errors.size() == 1 ? errors[0] : "errors: " + std::to_string(errors.size());
+  };
+  if (::geteuid() != 0) return read();
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    constexpr uid_t kNobody = 65534;
+    const std::string text =
+        ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? read() : "root kept";
+    const bool written =
+        ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(written ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(channel[0]);
+  ::waitpid(child, nullptr, 0);
+  return text;
+}
+
+TEST_F(ProgramReaders, UnreadableFileIsEmptyWithTheCause) {
+  const std::string file = dir.write("prog.hex", hexDataLine(0, {1}) + "\n:00000001FF\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const std::string english = unreadableFileError(file, kEnglish);
+  if (english == "root kept") GTEST_SKIP() << "root cannot give up its rights here";
+  EXPECT_EQ(english, "File is empty: " + file + " (no permission)");
+  EXPECT_EQ(unreadableFileError(file, kGerman),
+            "Datei ist leer: " + file + " (keine Berechtigung)");
+  EXPECT_EQ(fileReadFailureNote(kGerman, EIO), "(Fehlercode 5)");
 }
 
 TEST_F(ProgramReaders, BootAndOSImages) {

@@ -18,6 +18,10 @@ class CancelSignal;
 // environment variable VEXA_DEV_DIR when it is set and not empty.
 std::string serialDeviceFolder();
 
+// The folders searched for other programs' UUCP lock files: /run/lock and
+// /var/lock, or only the value of VEXA_LOCK_DIR when it is set and not empty.
+std::vector<std::string> serialLockFolders();
+
 // The devices of port numbers 1..count ("COM" N), looked up afresh:
 // - VEXA_COM<N>, when set and not empty, names the device of number N;
 // - COM1 and COM2 are ttyS0 and ttyS1 of the folder;
@@ -100,16 +104,22 @@ class SerialPort {
   SerialPort(SerialPort&& other) noexcept;
   SerialPort& operator=(SerialPort&& other) noexcept;
 
-  // Opens an existing device and claims it exclusively; input received
-  // before the open is discarded. Closes a port that was open before.
+  // Opens an existing device and claims it exclusively (TIOCEXCL and flock,
+  // both held until close); input received before the open is discarded.
+  // Fails with EBUSY, before the device is opened, when a live process has a
+  // lock file LCK..<name> for it in serialLockFolders() (the base name as
+  // given, of the device it leads to or of a serial/by-id or by-path link in
+  // serialDeviceFolder() to it, and below /dev the rest of the path with '_'
+  // for '/'; none is written here), and after the open when another holder
+  // has the claim or the flock. Closes a port that was open before.
   bool open(const std::string& devicePath);
   bool openPort(int portNumber) { return open(serialDevicePath(portNumber)); }
   // Works on a descriptor opened elsewhere (one handed over through a library
   // boundary, say) without owning it: close() and destruction leave it open,
   // with the file status flags it had (the port needs it non-blocking).
   bool attach(int descriptor);
-  // Releases the exclusive claim and closes; harmless when not open. An
-  // attached descriptor is only let go.
+  // Releases the exclusive claim and the flock and closes; harmless when not
+  // open. An attached descriptor is only let go.
   void close();
   bool isOpen() const { return fd_ >= 0; }
   int nativeHandle() const { return fd_; }

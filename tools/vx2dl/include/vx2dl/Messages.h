@@ -82,6 +82,10 @@ extern const char* const kBanner;
 // has access)". Empty without a device.
 std::string openFailureNote(unsigned char language, const std::string& device, int error);
 
+// Why a file that exists could not be read, for the end of "File is empty":
+// "(no permission)" for EACCES, else "(error code N)".
+std::string fileReadFailureNote(unsigned char language, int error);
+
 // The download engine's texts in the language set here.
 class EngineMessages final : public vexa::download::EngineTexts {
  public:
