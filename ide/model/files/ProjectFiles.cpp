@@ -129,7 +129,11 @@ std::optional<QStringList> ReadTextLines(const QString& FileName) {
 }
 
 bool WriteInPlace(const QString& FileName, const QByteArray& Bytes) {
-  const int fd = ::open(QFile::encodeName(FileName).constData(), O_WRONLY | O_CLOEXEC);
+  const QByteArray path = QFile::encodeName(FileName);
+  // Read access too where it is granted: a reserve that the file system
+  // cannot make is emulated by glibc, which reads the file.
+  int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat before {};
   bool ok = ::fstat(fd, &before) == 0;
