@@ -15,6 +15,10 @@
 #include <cstring>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vexa::ide {
 
 namespace {
@@ -124,24 +128,52 @@ std::optional<QStringList> ReadTextLines(const QString& FileName) {
   return lines;
 }
 
+bool WriteInPlace(const QString& FileName, const QByteArray& Bytes) {
+  const QByteArray path = QFile::encodeName(FileName);
+  // Read access too where it is granted: a reserve that the file system
+  // cannot make is emulated by glibc, which reads the file.
+  int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat before {};
+  bool ok = ::fstat(fd, &before) == 0;
+  // Every block the new text needs is taken before a byte changes: a full
+  // disk or a size limit fails here with the file as it was.
+  if (ok && !Bytes.isEmpty()) {
+    ok = ::posix_fallocate(fd, 0, off_t(Bytes.size())) == 0;
+    // A reserve emulated by writing may have grown the file before it failed.
+    if (!ok) {
+      struct stat after {};
+      if (::fstat(fd, &after) == 0 && after.st_size != before.st_size)
+        (void)!::ftruncate(fd, before.st_size);
+    }
+  }
+  for (qint64 done = 0; ok && done < Bytes.size();) {
+    const ssize_t n = ::pwrite(fd, Bytes.constData() + done, size_t(Bytes.size() - done), done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += n;
+  }
+  ok = ok && ::ftruncate(fd, off_t(Bytes.size())) == 0 && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
 bool WriteWholeFile(const QString& FileName, const QByteArray& Bytes) {
   QSaveFile file(FileName);
-  // Qt writes in place when the folder refuses the new file with EACCES.
-  file.setDirectWriteFallback(true);
   errno = 0;
   if (file.open(QIODevice::WriteOnly)) {
-    if (file.write(Bytes) == Bytes.size()) return file.commit();
+    // commit() may report success after a final flush that wrote only part
+    // of the bytes: only a flush without error counts.
+    if (file.write(Bytes) == Bytes.size() && file.flush() && file.error() == QFileDevice::NoError)
+      return file.commit();
     file.cancelWriting();
     return false;
   }
-  // errno still holds why the new file was refused. EPERM comes from an
-  // immutable folder and from mounts that allow no new files.
-  if (errno != EPERM) return false;
-  QFile direct(FileName);
-  if (!direct.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) return false;
-  const bool written = direct.write(Bytes) == Bytes.size() && direct.flush();
-  direct.close();
-  return written && direct.error() == QFileDevice::NoError;
+  // errno still holds why the new file was refused: EACCES from a folder
+  // without write permission, EPERM from an immutable folder or a mount that
+  // allows no new files. The file itself may still be written.
+  if (errno != EACCES && errno != EPERM) return false;
+  return WriteInPlace(FileName, Bytes);
 }
 
 bool WriteTextLines(const QString& FileName, const QStringList& Lines) {

@@ -36,10 +36,16 @@ bool IsSkippedLine(const QString& Line);
 std::optional<QStringList> ReadTextLines(const QString& FileName);
 
 // Replaces the file with Bytes whole: through a new file renamed over it, or
-// in place when its folder takes no new file (EACCES, EPERM) but the file may
-// be written. False when anything failed; the old file is then unchanged,
-// unless it was being written in place.
+// in place (WriteInPlace) when its folder takes no new file (EACCES, EPERM).
+// True only when every byte reached the file; false leaves the old file
+// unchanged, unless an in-place write failed after its reserve.
 bool WriteWholeFile(const QString& FileName, const QByteArray& Bytes);
+
+// Writes the existing file FileName in place: reserves the new length first
+// (a full disk fails there with the file untouched), writes from the start,
+// sets the final length and syncs. A crash during the write can leave a mix
+// of old and new bytes.
+bool WriteInPlace(const QString& FileName, const QByteArray& Bytes);
 
 // Writes each line followed by CR LF with WriteWholeFile.
 bool WriteTextLines(const QString& FileName, const QStringList& Lines);

@@ -4,11 +4,16 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 namespace vexa::ide {
 
 EV2DllException EV2DllException::Failed(const char* Function) {
   return EV2DllException("dll function " + FailedCallText(Function));
 }
+
+EV2OutputFileException::EV2OutputFileException(int Error)
+    : EV2DllException(Failed("writeOutputFile")), error_(Error) {}
 
 TVx2CompLibrary::TVx2CompLibrary(const QString& ProjectName, const TVx2CompFunctions& Functions)
     : f_(Functions) {
@@ -103,7 +108,13 @@ bool TVx2CompLibrary::FinishBuild() {
 }
 
 void TVx2CompLibrary::WriteOutputFile(const QString& BaseName) {
-  Check(f_.writeOutputFile(handle_, QFile::encodeName(BaseName).constData()), "writeOutputFile");
+  const QByteArray name = QFile::encodeName(BaseName);
+  // The library leaves errno as its failing call set it; nothing may run
+  // between that call and the read.
+  errno = 0;
+  if (f_.writeOutputFile(handle_, name.constData()) != 0) return;
+  const int error = errno;
+  throw EV2OutputFileException(error);
 }
 
 std::uint32_t TVx2CompLibrary::GetRequiredVMCBufferSize() {

@@ -32,6 +32,17 @@ class EV2DllException : public ELibraryException {
   static EV2DllException Failed(const char* Function);
 };
 
+// writeOutputFile's failure, with the errno the library left behind (0 when
+// it set none).
+class EV2OutputFileException : public EV2DllException {
+ public:
+  explicit EV2OutputFileException(int Error);
+  int Error() const { return error_; }
+
+ private:
+  int error_;
+};
+
 // The library's exports as a table; tests replace entries with fakes.
 struct TVx2CompFunctions {
   decltype(&::openProject) openProject = &::openProject;
@@ -100,7 +111,7 @@ class TVx2CompLibrary {
   // The final build step into the message buffer; true when the VMC image
   // is available.
   bool FinishBuild();
-  // BaseName + ".vmc" and BaseName + ".dbg".
+  // BaseName + ".vmc" and BaseName + ".dbg"; throws EV2OutputFileException.
   void WriteOutputFile(const QString& BaseName);
   std::uint32_t GetRequiredVMCBufferSize();
   // The binary VMC image; empty when no image is available.

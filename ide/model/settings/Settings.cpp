@@ -1,5 +1,7 @@
 #include "model/settings/Settings.h"
 
+#include "model/core/Helpers.h"
+
 #include <QSettings>
 #include <QVariant>
 
@@ -115,8 +117,18 @@ void DeleteValue(const QString& Section, const QString& Name) {
 bool Flush() {
   QSettings& store = Store();
   store.sync();
-  return store.status() == QSettings::NoError;
+  // FormatError only says the file read before could not be parsed.
+  return store.status() != QSettings::AccessError;
 }
+
+bool FlushOrSay() {
+  if (Flush()) return true;
+  ShowErrorFmt(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: \"%s\""),
+               SettingsFileName());
+  return false;
+}
+
+QString SettingsFileName() { return Store().fileName(); }
 
 void ReleaseSettings() {
   if (Holder()) Holder()->sync();

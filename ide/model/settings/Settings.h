@@ -20,8 +20,13 @@ void WriteBool(const QString& Section, const QString& Name, bool Value);
 void DeleteKey(const QString& Section);
 void DeleteValue(const QString& Section, const QString& Name);
 
-// Writes pending changes to the file; false when that failed.
+// Writes pending changes to the file; false when that failed (a file that
+// could not be parsed but was written counts as written).
 bool Flush();
+// Flush, and when it failed the box naming the settings file.
+bool FlushOrSay();
+// The file the store keeps its values in.
+QString SettingsFileName();
 // Flushes and closes the store (end of the process); the next call opens it again.
 void ReleaseSettings();
 

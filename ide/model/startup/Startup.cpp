@@ -11,8 +11,6 @@
 #include <QPointer>
 #include <QTranslator>
 
-#include <cstdio>
-
 namespace vexa::ide {
 namespace {
 
@@ -99,8 +97,9 @@ int RunIDE(int& argc, char** argv, const TStartupHooks& Hooks) {
   }
 
   options::WriteOptions();
-  // The IDE ends anyway; the user learns why the settings are not kept.
-  if (!settings::Flush()) std::fprintf(stderr, "vexaide: the settings could not be written\n");
+  // The IDE ends anyway; the user learns that the settings are not kept
+  // (the box has no window left to belong to).
+  settings::FlushOrSay();
   settings::ReleaseSettings();
   ReleaseServices();
   SetDialogs(nullptr);

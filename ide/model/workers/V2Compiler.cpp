@@ -7,6 +7,7 @@
 #include "vexa/platform/Clock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -38,6 +39,24 @@ QString FailureText(const std::exception& E) {
   if (dynamic_cast<const EInternalError*>(&E)) return QString::fromLocal8Bit(E.what());
   return QStringLiteral("internal error \"") + ExceptionClassName(E) + QStringLiteral("\": ") +
          QString::fromLocal8Bit(E.what());
+}
+
+// The box and message of outputs that could not be written.
+QString OutputFailureText(const QString& BaseName, int Error) {
+  QString reason;
+  switch (Error) {
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: reason = QStringLiteral("kein Speicherplatz frei"); break;
+    case EACCES:
+    case EPERM: reason = QStringLiteral("keine Berechtigung"); break;
+    case EROFS: reason = QStringLiteral("schreibgeschützt"); break;
+    case 0: reason = QStringLiteral("unbekannter Fehler"); break;
+    default: reason = QStringLiteral("Fehler %1").arg(Error);
+  }
+  return FormatText(
+      QStringLiteral("Die Ausgabedateien \"%s\" und \"%s\" konnten nicht geschrieben werden: %s"),
+      {BaseName + QStringLiteral(".vmc"), BaseName + QStringLiteral(".dbg"), reason});
 }
 
 TWorkerKit::TSeams KitSeams(TV2Compiler::TSeams& Seams, platform::Clock& Clock) {
@@ -276,12 +295,23 @@ void TV2Compiler::FinalBuildStep(const QString& OutputBaseName) {
     kit_.Call(
         [this, failed = !ok, text] { messageSink_(MakeMessages(MessageSource, failed, text)); });
   }
-  if (ok) {
-    Internal([&] { library_.WriteOutputFile(OutputBaseName); });
-    ReportState(TState::Built);
-  } else {
+  if (!ok) {
     ReportState(TState::Failed);
+    return;
   }
+  try {
+    library_.WriteOutputFile(OutputBaseName);
+  } catch (const EV2OutputFileException& e) {
+    // A build whose outputs are missing failed; the worker goes on.
+    const QString failure = OutputFailureText(OutputBaseName, e.Error());
+    kit_.Call([this, failure] {
+      messageSink_({std::make_shared<TVexaMessage>(MessageSource, true, failure)});
+    });
+    kit_.ShowErrorBox(failure);
+    ReportState(TState::Failed);
+    return;
+  }
+  ReportState(TState::Built);
 }
 
 void TV2Compiler::RunDownload(int Port, std::stop_token Stop) {

@@ -1,6 +1,7 @@
 #include "model/files/ProjectFiles.h"
 
 #include "FakeDialogs.h"
+#include "FullDisk.h"
 #include "MockIntfs.h"
 #include "TempSettings.h"
 #include "model/core/Helpers.h"
@@ -372,6 +373,32 @@ TEST_F(ProjectFilesTest, FailedProjectFileWriteIsReportedAndKeepsNoFile) {
   EXPECT_EQ(Errors(),
             QStringList(
                 QString::fromUtf8("Fehler beim Schreiben der Projektdatei \"%1\"!").arg(project)));
+}
+
+// Writes that do not fit whole count as failed and keep the old file byte for
+// byte; the state file goes. No temporary file stays behind.
+TEST_F(ProjectFilesTest, WritesThatDoNotFitKeepTheOldFileAndDropTheStateFile) {
+  const QString module = Write("a.v2", "old\r\n");
+  const QString project = Write("demo.v2p", "old\r\n");
+  Write("demo.v2p.ide", "old");
+  TVexaInterfaceList<IVexaModule> modules;
+  for (int i = 0; i < 600; ++i)
+    modules.Add(TVexaV2Module::Create(project_, true, TModuleKind::Project,
+                                      Path(QString("module%1.v2").arg(i))));
+  TProjectState state{{{"main", {}}}, {}};
+  for (int line = 1; line <= 2000; ++line) state.Breakpoints[0].Lines.push_back(line);
+
+  const int written = test::RunWithFileSizeLimit(4096, [&] {
+    const bool text = WriteWholeFile(module, QByteArray(10000, 'x'));
+    const bool list = WriteV2ProjectFile(project, modules);
+    WriteStateFile(project, false, state);
+    return (text ? 1 : 0) | (list ? 2 : 0);
+  });
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(Read(module), "old\r\n");
+  EXPECT_EQ(Read(project), "old\r\n");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"a.v2", "demo.v2p"}));
 }
 
 // The state file of a V2 project with breakpoints in main (3, 10) and lcd (1)

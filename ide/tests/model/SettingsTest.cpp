@@ -1,5 +1,7 @@
 #include "model/settings/Settings.h"
 
+#include "FakeDialogs.h"
+#include "FullDisk.h"
 #include "TempSettings.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +113,40 @@ TEST(Settings, ChangesReachTheFileWhenReleased) {
   ReleaseSettings();
   QSettings file(temp.Path(), QSettings::IniFormat);
   EXPECT_EQ(file.value("1.0/Misc/LastOpenDirectory").toString(), "/home/x");
+}
+
+// Only a write that failed is said, with its box naming the file: a file Qt
+// could not parse but that was written is not; a full disk or a folder that
+// cannot be made is.
+TEST(Settings, AFailedWriteIsSaidAndTheOldFileStaysWhole) {
+  TTempSettings temp;
+  test::TScopedFakeDialogs dialogs;
+  WriteRaw(temp.Path(), "[1.0\nbroken\n");
+  WriteString("S", "v", "new");
+  EXPECT_TRUE(FlushOrSay());
+  ReleaseSettings();
+  EXPECT_EQ(ReadString("S", "v", "d"), "new");
+
+  QFile file(temp.Path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  EXPECT_EQ(test::RunWithFileSizeLimit(16,
+                                       [] {
+                                         WriteString("S", "big", QString(10000, QLatin1Char('x')));
+                                         return Flush() ? 1 : 0;
+                                       }),
+            0);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  EXPECT_TRUE(dialogs->calls.empty());
+
+  const QString unwritable = temp.Path() + "/settings.ini";
+  SetSettingsFile(unwritable);
+  WriteString("S", "v", "lost");
+  EXPECT_FALSE(FlushOrSay());
+  EXPECT_EQ(dialogs->Texts(), QStringList{"Die Einstellungen konnten nicht gespeichert werden: \"" +
+                                          unwritable + "\""});
 }
 
 }  // namespace

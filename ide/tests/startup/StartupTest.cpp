@@ -1,5 +1,6 @@
 #include "model/startup/Startup.h"
 
+#include "FakeDialogs.h"
 #include "MockIntfs.h"
 #include "ProgramArgs.h"
 #include "TempSettings.h"
@@ -118,6 +119,31 @@ TEST_F(StartupOrder, RunsEachStepInTurnAndEndsInReverse) {
   EXPECT_EQ(numericLocaleAtServices, "C") << "German numbers in effect: " << germanNumbers;
   EXPECT_EQ(fontSizeAtServices, 13) << "options are read before the services";
   EXPECT_EQ(temp.File()->value("1.0/Editor/EditorFontSize").toString(), "17");
+}
+
+// Settings that cannot be written at the end are said after the window has
+// gone, before the services go.
+TEST_F(StartupOrder, SettingsThatCannotBeWrittenAtTheEndAreSaid) {
+  struct TTracedDialogs : test::TFakeDialogs {
+    void ShowError(const QString& Text) override { gTrace.push_back(Text.toStdString()); }
+  };
+  test::TTempSettings temp;
+  QFile file(temp.Path());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QString unwritable = temp.Path() + "/settings.ini";
+  settings::SetSettingsFile(unwritable);
+  SetDialogs(std::make_shared<TTracedDialogs>());
+  Args args({"vexaide"});
+
+  RunIDE(args.count, args.pointers.data(), Traced());
+
+  const std::vector<std::string> expected = {
+      "window deleted",
+      "Die Einstellungen konnten nicht gespeichert werden: \"" + unwritable.toStdString() + "\"",
+      "simulator released"};
+  ASSERT_GE(gTrace.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(gTrace.begin() + 5, gTrace.begin() + 8), expected);
 }
 
 TEST_F(StartupOrder, NoSplashSwitchSkipsOnlyTheSplash) {

@@ -10,6 +10,7 @@
 #include "model/libraries/Vx2CompLibrary.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,7 @@ struct TFakeVx2Comp {
 
   // Answers.
   std::string failing;               // the export that returns 0 (set before the worker starts)
+  int failingErrno = 0;              // the errno writeOutputFile leaves when it fails
   std::int32_t addModuleResult = 0;  // non-zero: addModule's answer
   bool failCompile = false;          // the next compileModule fails
   int defModule = 0;                 // getIdentDefPos's answer; 0: not found
@@ -187,7 +189,9 @@ inline TVx2CompFunctions TFakeVx2Comp::Functions() {
     TCall fake;
     std::lock_guard lock(fake->mutex);
     ++fake->written;
-    return fake->Result("writeOutputFile");
+    const std::int32_t result = fake->Result("writeOutputFile");
+    if (result == 0) errno = fake->failingErrno;
+    return result;
   };
   f.getIdentCompletions = [](Vx2ProjectHandle, const char*, std::int32_t, std::int32_t,
                              char* Buffer, std::uint32_t Size) {

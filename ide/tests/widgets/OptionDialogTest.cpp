@@ -2,6 +2,7 @@
 // for the main window's menu.
 #include "widgets/options/MultipageOptionDialog.h"
 
+#include "FakeDialogs.h"
 #include "MockIntfs.h"
 #include "ModalWatcher.h"
 #include "TempSettings.h"
@@ -242,6 +243,20 @@ TEST_F(OptionDialog, EnvironmentOkRefreshesTheEditorsAndWritesTheOptions) {
   EXPECT_TRUE(ExecuteOptionsDialog(TOptionsDialogKind::Environment, nullptr));
   EXPECT_EQ(options::ShowGutter, !gutter);
   EXPECT_EQ(temp.File()->value("1.0/Editor/ShowGutter").toInt(), gutter ? 0 : 1);
+}
+
+TEST_F(OptionDialog, OkThatCannotWriteTheSettingsSaysSoWithTheFile) {
+  test::TScopedFakeDialogs dialogs;
+  VexaIDE = std::make_shared<testing::NiceMock<test::MockVexaIDE>>();
+  QFile file(temp.Path());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  const QString unwritable = temp.Path() + "/settings.ini";
+  settings::SetSettingsFile(unwritable);
+  WhenTheDialogShows([](TMultipageOptionDialog&) {}, QDialog::Accepted);
+  EXPECT_TRUE(ExecuteOptionsDialog(TOptionsDialogKind::Environment, nullptr));
+  EXPECT_EQ(dialogs->Texts(), QStringList{"Die Einstellungen konnten nicht gespeichert werden: \"" +
+                                          unwritable + "\""});
 }
 
 TEST_F(OptionDialog, CancelledEnvironmentDialogNeitherRefreshesNorWrites) {

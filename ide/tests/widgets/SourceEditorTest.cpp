@@ -1,6 +1,7 @@
 #include "widgets/editor/SourceEditor.h"
 
 #include "FakeDialogs.h"
+#include "FullDisk.h"
 #include "MockIntfs.h"
 #include "TempSettings.h"
 #include "TestApp.h"
@@ -469,6 +470,37 @@ TEST_F(SourceEditorTest, FailedSaveAsKeepsNameAndModifiedState) {
   }
 }
 
+// On a disk with 4 KB free a save of a 10 KB text, the save on closing and a
+// "Speichern unter" each show their box and change no file: the text stays
+// modified under its name and the close stops.
+TEST_F(SourceEditorTest, SavesThatDoNotFitKeepTheOldFileTheNameAndTheModifiedText) {
+  test::TFullTmpfs disk(dir.filePath("full"));
+  if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  const QString name = Write("full/m.v2", "old\n");
+  disk.Fill();
+  auto editor = Open(name, TFileKind::V2Module);
+  editor->Control()->append(QString(10000, QLatin1Char('x')));
+  const QString other = dir.filePath("full/n.v2");
+  const QString box = "Fehler beim Schreiben der Datei \"" + name + "\"!";
+
+  EXPECT_FALSE(editor->Save());
+  dialogs->confirmCancelAnswers.push_back(IdYes);
+  EXPECT_FALSE(editor->CloseQuery());
+  dialogs->fileAnswers.push_back(QStringList{other});
+  EXPECT_FALSE(editor->SaveAsDialog());
+
+  EXPECT_EQ(dialogs->Texts(),
+            (QStringList{box, "Soll der geänderte Quelltext gespeichert werden?", box, QString(),
+                         "Fehler beim Schreiben der Datei \"" + other + "\"!"}));
+  EXPECT_EQ(Read(name), "old\n");
+  EXPECT_FALSE(QFile::exists(other));
+  EXPECT_EQ(editor->GetFileName(), name);
+  EXPECT_TRUE(editor->GetModified());
+  EXPECT_EQ(QDir(dir.filePath("full")).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"filler", "m.v2"}));
+  editor->Close();
+}
+
 TEST_F(SourceEditorTest, CloseQueryAsksOnlyForAModifiedText) {
   struct Case {
     int answer;
@@ -578,6 +610,12 @@ TEST_F(SourceEditorTest, WritableFilesInAFolderThatTakesNoNewFileAreSaved) {
     const TProjectState state{{{"main", {3}}}, {}};
     WriteStateFile(project, false, state);
     EXPECT_EQ(Read(project + ".ide"), StateFileBytes(false, state));
+
+    // A text that does not fit leaves the old one whole.
+    EXPECT_EQ(test::RunWithFileSizeLimit(
+                  4096, [&] { return WriteWholeFile(source, QByteArray(10000, 'x')) ? 1 : 0; }),
+              0);
+    EXPECT_EQ(Read(source), "5 REM\n10 END\n");
   }
   if (tried == 0) GTEST_SKIP() << "no folder here refuses new files to this user";
 }

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -512,6 +513,46 @@ TEST_F(V2CompilerFakeTest, NoTwoLibraryCallsOverlapWhileTheServicesHammerTheLock
   EXPECT_GT(fake_.identCalls.load(), 0);
 }
 
+// Outputs that cannot be written fail the build with a box naming both files
+// and the reason, the same text last in the messages; the worker goes on.
+TEST_F(V2CompilerFakeTest, OutputsThatCannotBeWrittenFailTheBuildAndTheWorkerGoesOn) {
+  fake_.failing = "writeOutputFile";
+  auto compiler = MakeCompiler(side_, test::TFakeVx2Comp::Functions());
+  ASSERT_TRUE(WaitIdle(side_, 1));
+  const struct {
+    int error;
+    const char* reason;
+  } cases[] = {{ENOSPC, "kein Speicherplatz frei"},
+               {EACCES, "keine Berechtigung"},
+               {EROFS, "schreibgeschützt"},
+               {EIO, "Fehler 5"}};
+  int idles = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    fake_.failingErrno = c.error;
+    side_.buildMessages.clear();
+    const std::size_t from = side_.states.size();
+    compiler->Build(Base());
+    ASSERT_TRUE(WaitIdle(side_, ++idles));
+    const QString text = QString::fromUtf8(
+                             "Die Ausgabedateien \"%1.vmc\" und \"%1.dbg\" konnten nicht "
+                             "geschrieben werden: %2")
+                             .arg(Base(), QString::fromUtf8(c.reason));
+    EXPECT_EQ(dialogs_->Texts(), QStringList{text});
+    ASSERT_FALSE(side_.buildMessages.isEmpty());
+    EXPECT_EQ(side_.buildMessages.last()->GetText(), text);
+    EXPECT_EQ(side_.buildMessages.last()->GetKind(), TMessageKind::Error);
+    EXPECT_EQ(side_.StatesFrom(from), (std::vector<int>{1, 2, 3, 5, 0}));
+    EXPECT_FALSE(compiler->Finished());
+    dialogs_->calls.clear();
+  }
+  fake_.failing.clear();
+  compiler->Build(Base());
+  ASSERT_TRUE(WaitIdle(side_, ++idles));
+  EXPECT_EQ(side_.states[side_.states.size() - 2], int(TV2Compiler::TState::Built));
+  EXPECT_TRUE(dialogs_->calls.empty());
+}
+
 TEST_F(V2CompilerFakeTest, AFailedCallShowsItsBoxAndTheWorkerReportsIdle) {
   const struct {
     const char* failing;
@@ -520,7 +561,6 @@ TEST_F(V2CompilerFakeTest, AFailedCallShowsItsBoxAndTheWorkerReportsIdle) {
   } cases[] = {
       {"compileModule", 0, "dll function compileModule() failed"},
       {"removeAll", 0, "dll function removeAll() failed"},
-      {"writeOutputFile", 0, "dll function writeOutputFile() failed"},
       {"", -2,
        "internal error \"EV2DllException\": dll function addModule() failed - \"m\" is not a "
        "valid module name"},

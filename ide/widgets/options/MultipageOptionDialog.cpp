@@ -137,7 +137,7 @@ bool ExecuteOptionsDialog(TOptionsDialogKind Kind, QWidget* Owner) {
                           QStringLiteral("UseSyntaxHighlighting"), options::UseSyntaxHighlighting);
       break;
   }
-  settings::Flush();
+  settings::FlushOrSay();
   return true;
 }
 
