@@ -102,10 +102,6 @@ bool Program::writeVMC(std::FILE* vmc) const {
   return writeAll(vmc, out);
 }
 
-bool Program::writeVMCAndDebug(std::FILE* vmc, std::FILE* dbg) const {
-  return writeVMC(vmc) && writeDebug(dbg);
-}
-
 bool Program::writeDebug(std::FILE* dbg) const {
   if (!vmcAvailable_) return true;
   Sizes s = sizesOf(generator_);

@@ -67,7 +67,6 @@ class Program {
   uint32_t requiredVMCBufferSize() const;
   void fillVMCBuffer(uint8_t* buffer) const;
   bool writeVMC(std::FILE* vmc) const;
-  bool writeVMCAndDebug(std::FILE* vmc, std::FILE* dbg) const;
   // Creates base + ".vmc" (and ".dbg"). False when a file cannot be created, written or closed:
   // then none of them is left, failedFile names the one that failed and errno says why.
   bool writeOutputFiles(const std::string& baseName, bool withDebugFile,
